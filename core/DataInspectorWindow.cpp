@@ -1,0 +1,29 @@
+#include "core/DataInspectorWindow.h"
+
+#include "framework/Listbox.h"
+
+#include <QVBoxLayout>
+
+DataInspectorWindow::DataInspectorWindow() {
+  setWindowTitle(QStringLiteral("Data Inspector"));
+  auto* layout = new QVBoxLayout(this);
+  myList = new Listbox(2, this);
+  myList->setObjectName(QStringLiteral("DataList"));
+  layout->addWidget(myList);
+}
+
+class DataInspectorWindow* DataInspectorWindow() {
+  return ImplicitInstance<class DataInspectorWindow>();
+}
+
+void DataInspectorWindow::AddVariable(const QString& name, const QString& value) {
+  myList->AddRow(name);
+  myList->SetCell(myList->ListCount() - 1, 1, value);
+}
+
+bool DataInspectorWindow::CancelClose(bool appQuitting) {
+  if (appQuitting)
+    return false;
+  Hide();
+  return true;
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "framework/Window.h"
+
+class Listbox;
+
+// The Data Inspector: variables of "state" messages, one name/value row each.
+class DataInspectorWindow : public Window {
+  Q_OBJECT
+
+ public:
+  DataInspectorWindow();
+
+  void AddVariable(const QString& name, const QString& value);
+
+ protected:
+  bool CancelClose(bool appQuitting) override;
+
+ private:
+  Listbox* myList;
+};
+
+class DataInspectorWindow* DataInspectorWindow();

@@ -1,0 +1,44 @@
+#include "core/MVDebugClientSocket.h"
+
+#include "core/MVPHPDebugManager.h"
+
+#include <QByteArrayView>
+
+int MVDebugClientSocket::IdleTimeoutMilliseconds = 30000;
+
+namespace {
+constexpr QByteArrayView kEndTag("</debug>");
+}
+
+MVDebugClientSocket::MVDebugClientSocket(QObject* parent) : TCPSocket(parent) {
+  SetIdleTimeout(IdleTimeoutMilliseconds);
+}
+
+void MVDebugClientSocket::DataAvailable() {
+  // The end tag may straddle two reads: search only the new bytes and the few before them.
+  const qsizetype searchFrom = qMax<qsizetype>(0, myData.size() - (kEndTag.size() - 1));
+  myData.append(ReadAll());
+
+  if (myData.size() > MaximumMessageBytes) {
+    const qint64 received = myData.size();
+    myData.clear();
+    myData.squeeze();
+    myManager->RejectOversized(received);
+    answer();
+    return;
+  }
+  if (myData.indexOf(kEndTag, searchFrom) >= 0) {
+    myManager->processIncoming(myData);
+    answer();
+  }
+}
+
+void MVDebugClientSocket::Error() {
+  myManager->processIncoming(myData);
+  answer();
+}
+
+void MVDebugClientSocket::answer() {
+  Write(QByteArrayLiteral("ok"));
+  Close();
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "framework/TCPSocket.h"
+
+#include <QByteArray>
+
+class MVPHPDebugManager;
+
+// One connection of the active-mode channel: collects one debug document, hands it to the
+// manager, answers "ok" and closes.
+class MVDebugClientSocket : public TCPSocket {
+  Q_OBJECT
+
+ public:
+  // No single document may hold more than this; memory stays bounded whatever a peer sends.
+  static constexpr qsizetype MaximumMessageBytes = qsizetype(64) * 1024 * 1024;
+  // A connection that stays silent this long is processed as it stands.
+  static int IdleTimeoutMilliseconds;
+
+  explicit MVDebugClientSocket(QObject* parent = nullptr);
+
+  void SetManager(MVPHPDebugManager* manager) { myManager = manager; }
+
+ protected:
+  void DataAvailable() override;
+  void Error() override;
+
+ private:
+  void answer();
+
+  MVPHPDebugManager* myManager = nullptr;
+  QByteArray myData;
+};

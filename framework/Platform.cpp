@@ -1,0 +1,76 @@
+#include "framework/Platform.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QMessageBox>
+#include <QStandardPaths>
+#include <QUrl>
+
+#ifdef Q_OS_UNIX
+#include <syslog.h>
+#endif
+
+namespace Platform {
+
+Hooks& hooks() {
+  static Hooks theHooks;
+  return theHooks;
+}
+
+void MsgBox(const QString& text) {
+  if (hooks().msgBox) {
+    hooks().msgBox(text);
+    return;
+  }
+  QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), text, QMessageBox::Ok,
+                  QApplication::activeWindow());
+  box.exec();
+}
+
+void Beep() {
+  if (hooks().beep) {
+    hooks().beep();
+    return;
+  }
+  QApplication::beep();
+}
+
+void ShowURL(const QString& url) {
+  if (hooks().showURL) {
+    hooks().showURL(url);
+    return;
+  }
+  QDesktopServices::openUrl(QUrl(url));
+}
+
+void SystemLog(int level, const QString& text) {
+  if (hooks().log) {
+    hooks().log(level, text);
+    return;
+  }
+#ifdef Q_OS_UNIX
+  // Level 1 carries fatal reports; the others are less severe notices.
+  const int priority = level <= 1 ? LOG_CRIT : LOG_NOTICE;
+  syslog(LOG_USER | priority, "%s", text.toUtf8().constData());
+#else
+  qWarning("%s", qPrintable(text));
+#endif
+}
+
+QString EndOfLine() {
+#ifdef Q_OS_WIN
+  return QStringLiteral("\r\n");
+#else
+  return QStringLiteral("\n");
+#endif
+}
+
+QString PreferencesFolder() {
+  const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+  if (folder.isEmpty() || !QDir().mkpath(folder))
+    return {};
+  return folder;
+}
+
+}  // namespace Platform

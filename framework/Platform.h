@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+// The services of the desktop that the application reaches: message boxes, the beep, opening
+// URLs, the system log and the preferences folder. Each goes through a hook, so that tests can
+// record the calls instead of blocking on a modal dialog or leaving the machine.
+namespace Platform {
+
+struct Hooks {
+  std::function<void(const QString& text)> msgBox;
+  std::function<void()> beep;
+  std::function<void(const QString& url)> showURL;
+  std::function<void(int level, const QString& text)> log;
+};
+
+// The hooks in force; empty members fall back to the real desktop service.
+Hooks& hooks();
+
+void MsgBox(const QString& text);
+void Beep();
+void ShowURL(const QString& url);
+// Writes one line to the system log (syslog). Level 1 is the most severe the application uses.
+void SystemLog(int level, const QString& text);
+
+// The platform's line end, as used in texts shown to the user.
+QString EndOfLine();
+
+// The folder that holds the user's preference files; empty when there is none.
+QString PreferencesFolder();
+
+}  // namespace Platform

@@ -1,0 +1,86 @@
+#include "framework/ServerSocket.h"
+
+#include "framework/Application.h"
+#include "framework/TCPSocket.h"
+
+#include <QNetworkInterface>
+#include <QTcpSocket>
+
+ServerSocket::ServerSocket(QObject* parent) : QObject(parent) {
+  connect(&myServer, &QTcpServer::newConnection, this, &ServerSocket::acceptPending);
+}
+
+ServerSocket::~ServerSocket() {
+  StopListening();
+}
+
+bool ServerSocket::Listen() {
+  if (myServer.isListening())
+    return true;
+  if (Port < 0 || Port > 65535) {
+    myServer.close();
+    return false;
+  }
+  myServer.setMaxPendingConnections(qMax(30, MinimumSocketsAvailable));
+  if (!myServer.listen(QHostAddress::Any, quint16(Port)))
+    return false;
+  refillPool();
+  return true;
+}
+
+void ServerSocket::StopListening() {
+  myServer.close();
+  for (TCPSocket* socket : myPool)
+    socket->deleteLater();
+  myPool.clear();
+}
+
+QString ServerSocket::LocalAddress() {
+  const auto addresses = QNetworkInterface::allAddresses();
+  for (const QHostAddress& address : addresses) {
+    if (address.protocol() == QAbstractSocket::IPv4Protocol && !address.isLoopback())
+      return address.toString();
+  }
+  return QStringLiteral("127.0.0.1");
+}
+
+void ServerSocket::refillPool() {
+  while (int(myPool.size()) < MinimumSocketsAvailable) {
+    TCPSocket* socket = nullptr;
+    Application::Guarded([&] { socket = AddSocket(); });
+    if (!socket)
+      return;
+    socket->setParent(this);
+    myPool.push_back(socket);
+  }
+}
+
+void ServerSocket::acceptPending() {
+  while (myServer.hasPendingConnections()) {
+    if (myActive >= MaximumSocketsConnected) {
+      // Leave the rest in the backlog until a connection ends.
+      myServer.pauseAccepting();
+      return;
+    }
+    QTcpSocket* connection = myServer.nextPendingConnection();
+    if (myPool.empty())
+      refillPool();
+    if (myPool.empty()) {
+      connection->abort();
+      connection->deleteLater();
+      continue;
+    }
+    TCPSocket* socket = myPool.front();
+    myPool.pop_front();
+    ++myActive;
+    connect(socket, &TCPSocket::finished, this, [this] {
+      --myActive;
+      if (myServer.isListening()) {
+        myServer.resumeAccepting();
+        acceptPending();
+      }
+    });
+    socket->Attach(connection);
+    refillPool();
+  }
+}

@@ -1,0 +1,54 @@
+#include "framework/Text.h"
+
+#include <QStringDecoder>
+
+namespace Text {
+
+double Val(const QString& text) {
+  int i = 0;
+  const int n = text.size();
+  while (i < n && (text[i] == u' ' || text[i] == u'\t'))
+    ++i;
+  const int start = i;
+  if (i < n && (text[i] == u'+' || text[i] == u'-'))
+    ++i;
+  bool digits = false;
+  while (i < n && text[i].isDigit() && text[i].unicode() < 128) {
+    ++i;
+    digits = true;
+  }
+  if (i < n && text[i] == u'.') {
+    ++i;
+    while (i < n && text[i].isDigit() && text[i].unicode() < 128) {
+      ++i;
+      digits = true;
+    }
+  }
+  if (!digits)
+    return 0;
+  if (i < n && (text[i] == u'e' || text[i] == u'E')) {
+    int j = i + 1;
+    if (j < n && (text[j] == u'+' || text[j] == u'-'))
+      ++j;
+    if (j < n && text[j].isDigit() && text[j].unicode() < 128) {
+      while (j < n && text[j].isDigit() && text[j].unicode() < 128)
+        ++j;
+      i = j;
+    }
+  }
+  bool ok = false;
+  const double value = text.mid(start, i - start).toDouble(&ok);
+  return ok ? value : 0;
+}
+
+QString DecodeBytes(const QByteArray& bytes) {
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  QString text = utf8.decode(bytes);
+  if (!utf8.hasError())
+    return text;
+  return QString::fromLatin1(bytes);
+}
+
+QByteArray DecodeBase64(const QByteArray& text) { return QByteArray::fromBase64(text); }
+
+}  // namespace Text

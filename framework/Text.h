@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// The framework's small string functions.
+namespace Text {
+
+// The leading decimal number of a text (after leading blanks), 0 when there is none.
+double Val(const QString& text);
+
+// Bytes as text: UTF-8 when they are valid UTF-8, otherwise Latin-1, so that no byte is lost to
+// a replacement character.
+QString DecodeBytes(const QByteArray& bytes);
+
+// Standard Base64; characters outside the alphabet are skipped.
+QByteArray DecodeBase64(const QByteArray& text);
+
+}  // namespace Text

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+// A top-level window with the framework's events. The application's windows are single
+// implicit instances (see ImplicitInstance), their controls are child objects found by name.
+class Window : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit Window(QWidget* parent = nullptr);
+
+  void Show();
+  void Hide();
+  // Shows the window application-modal and returns once it is hidden or closed.
+  void ShowModal();
+  // Asks the window to close; false when CancelClose refused.
+  bool Close();
+
+  // The control (or any named child object) with the given name, or nullptr.
+  template <class T = QWidget>
+  T* Control(const QString& name) const {
+    return findChild<T*>(name);
+  }
+
+  // Raises Open once; the implicit-instance accessor calls it right after construction.
+  void RaiseOpen();
+  bool IsOpen() const { return myOpened; }
+
+ Q_SIGNALS:
+  void hidden();
+
+ protected:
+  virtual void Open() {}
+  virtual void Moved() {}
+  virtual void Resized() {}
+  // True keeps the window open. appQuitting tells whether the application is quitting.
+  virtual bool CancelClose(bool appQuitting) {
+    Q_UNUSED(appQuitting);
+    return false;
+  }
+  // Raised when the window really closes.
+  virtual void Closed() {}
+
+  void closeEvent(QCloseEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  bool myOpened = false;
+};
+
+// The framework's single implicit instance of a window class: created (and opened) on first use,
+// created anew after the previous one was closed and destroyed.
+template <class T>
+T* ImplicitInstance() {
+  static QPointer<T> instance;
+  if (!instance) {
+    instance = new T();
+    instance->RaiseOpen();
+  }
+  return instance.data();
+}
