@@ -5,10 +5,11 @@
 #include <QVBoxLayout>
 
 DataInspectorWindow::DataInspectorWindow() {
+  setAttribute(Qt::WA_DeleteOnClose, false);
   setWindowTitle(QStringLiteral("Data Inspector"));
   auto* layout = new QVBoxLayout(this);
   myList = new Listbox(2, this);
-  myList->setObjectName(QStringLiteral("DataList"));
+  myList->setObjectName(QStringLiteral("KVListBox"));
   layout->addWidget(myList);
 }
 

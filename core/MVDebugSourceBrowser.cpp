@@ -8,11 +8,14 @@
 #include <QVBoxLayout>
 
 MVDebugSourceBrowser::MVDebugSourceBrowser() {
+  setAttribute(Qt::WA_DeleteOnClose, false);
   setWindowTitle(QStringLiteral("Source View"));
+  resize(669, 330);
   auto* layout = new QVBoxLayout(this);
-  myText = new QPlainTextEdit(this);
-  myText->setReadOnly(true);
-  layout->addWidget(myText);
+  mySourceViewField = new QPlainTextEdit(this);
+  mySourceViewField->setObjectName(QStringLiteral("SourceViewField"));
+  mySourceViewField->setReadOnly(true);
+  layout->addWidget(mySourceViewField);
 }
 
 class MVDebugSourceBrowser* MVDebugSourceBrowser() {
@@ -20,14 +23,17 @@ class MVDebugSourceBrowser* MVDebugSourceBrowser() {
 }
 
 void MVDebugSourceBrowser::ShowSource(const QString& name, const QString& contents) {
-  if (myFiles.contains(name))
-    return;
-  myFiles.insert(name, contents);
-  myText->setPlainText(contents);
+  for (const MVFilePointer& file : myFiles) {
+    if (file.myFileName == name)
+      return;
+  }
+  setWindowTitle(QStringLiteral("Source View : ") + name);
   if (myManager && myManager->myDebugWindow) {
     if (auto* info = myManager->myDebugWindow->Control<QLabel>(QStringLiteral("MainInfoField")))
       info->setText(QStringLiteral("'") + name + QStringLiteral("' received"));
   }
+  myFiles.push_back(MVFilePointer{name, contents});
+  mySourceViewField->setPlainText(contents);
 }
 
 bool MVDebugSourceBrowser::CancelClose(bool appQuitting) {

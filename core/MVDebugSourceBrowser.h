@@ -1,13 +1,15 @@
 #pragma once
 
+#include "core/MVFilePointer.h"
 #include "framework/Window.h"
 
-#include <QHash>
+#include <vector>
 
 class MVPHPDebugManager;
 class QPlainTextEdit;
 
-// The Source View: PHP files received from the web application, one per name.
+// The Source View: PHP files received from the web application; the first file under a name
+// stays until the application quits.
 class MVDebugSourceBrowser : public Window {
   Q_OBJECT
 
@@ -17,13 +19,15 @@ class MVDebugSourceBrowser : public Window {
   void SetManager(MVPHPDebugManager* manager) { myManager = manager; }
   void ShowSource(const QString& name, const QString& contents);
 
+  const std::vector<MVFilePointer>& Files() const { return myFiles; }
+
  protected:
   bool CancelClose(bool appQuitting) override;
 
  private:
+  std::vector<MVFilePointer> myFiles;
   MVPHPDebugManager* myManager = nullptr;
-  QHash<QString, QString> myFiles;
-  QPlainTextEdit* myText;
+  QPlainTextEdit* mySourceViewField;
 };
 
 class MVDebugSourceBrowser* MVDebugSourceBrowser();

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QString>
 #include <memory>
+#include <pugixml.hpp>
 
 class MainDebugWindow;
 class DataInspectorWindow;
@@ -30,4 +31,11 @@ class MVPHPDebugManager {
   std::unique_ptr<MVDebugServerSocket> myServerSocket;
   int myPort = 0;
   QPointer<class DataInspectorWindow> myStateInspector;
+
+ private:
+  class MainDebugWindow* console() const;
+  void dispatch(const QString& text);
+  void showMessage(const QString& message);
+  void showTrace(const pugi::xml_node& root);
+  void showState(const pugi::xml_node& root);
 };

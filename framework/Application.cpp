@@ -3,8 +3,6 @@
 #include "framework/RuntimeException.h"
 
 #include <QTimer>
-#include <new>
-#include <stdexcept>
 
 namespace {
 Application* theApplication = nullptr;
@@ -50,23 +48,8 @@ bool Application::UnhandledException(const RuntimeException* e) {
 }
 
 void Application::handleUncaught(std::exception_ptr error) {
-  bool handled = false;
-  try {
-    std::rethrow_exception(error);
-  } catch (const RuntimeException& e) {
-    handled = UnhandledException(&e);
-  } catch (const std::bad_alloc&) {
-    const OutOfMemoryException e(QStringLiteral("out of memory"));
-    handled = UnhandledException(&e);
-  } catch (const std::out_of_range& ex) {
-    const OutOfBoundsException e(QString::fromUtf8(ex.what()));
-    handled = UnhandledException(&e);
-  } catch (const std::exception& ex) {
-    const RuntimeException e(QString::fromUtf8(ex.what()));
-    handled = UnhandledException(&e);
-  } catch (...) {
-    handled = UnhandledException(nullptr);
-  }
+  const bool handled =
+      VisitRuntimeException(error, [this](const RuntimeException* e) { return UnhandledException(e); });
   if (!handled)
     std::terminate();
 }

@@ -2,6 +2,8 @@
 
 #include <QString>
 #include <exception>
+#include <new>
+#include <stdexcept>
 #include <string>
 
 // The application's exception family. Every kind derives directly from RuntimeException, so an
@@ -42,3 +44,26 @@ VETRANO_RUNTIME_EXCEPTION(XmlException)
 VETRANO_RUNTIME_EXCEPTION(XmlDomException)
 
 #undef VETRANO_RUNTIME_EXCEPTION
+
+// Calls handler with the given exception seen as one of the framework's kinds, or with nullptr
+// when it is none of them: std::bad_alloc counts as OutOfMemoryException and std::out_of_range
+// as OutOfBoundsException.
+template <class Handler>
+auto VisitRuntimeException(std::exception_ptr error, Handler&& handler) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const RuntimeException& e) {
+    return handler(&e);
+  } catch (const std::bad_alloc&) {
+    const OutOfMemoryException e(QStringLiteral("out of memory"));
+    return handler(&e);
+  } catch (const std::out_of_range& ex) {
+    const OutOfBoundsException e(QString::fromUtf8(ex.what()));
+    return handler(&e);
+  } catch (const std::exception& ex) {
+    const RuntimeException e(QString::fromUtf8(ex.what()));
+    return handler(&e);
+  } catch (...) {
+    return handler(static_cast<const RuntimeException*>(nullptr));
+  }
+}

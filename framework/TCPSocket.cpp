@@ -38,7 +38,7 @@ QByteArray TCPSocket::ReadAll() { return mySocket ? mySocket->readAll() : QByteA
 qint64 TCPSocket::BytesAvailable() const { return mySocket ? mySocket->bytesAvailable() : 0; }
 
 void TCPSocket::Write(const QByteArray& bytes) {
-  if (mySocket && !myClosed)
+  if (IsConnected())
     mySocket->write(bytes);
 }
 
@@ -47,7 +47,7 @@ void TCPSocket::Close() {
     return;
   myClosed = true;
   myIdleTimer.stop();
-  if (mySocket)
+  if (mySocket && mySocket->state() == QAbstractSocket::ConnectedState)
     mySocket->disconnectFromHost();
 }
 

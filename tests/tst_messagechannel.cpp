@@ -1,0 +1,296 @@
+// The message channel over real loopback sockets: framing, the answer, the switch of both modes.
+#include "TestSupport.h"
+
+#include "core/MVDebugClientSocket.h"
+#include "core/MVDebugServerSocket.h"
+#include "core/MVPHPDebugManager.h"
+#include "core/MainDebugWindow.h"
+#include "framework/Listbox.h"
+#include "framework/Platform.h"
+#include "framework/Timer.h"
+#include "prefs/MVPreferences.h"
+
+#include <QLabel>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <sys/socket.h>
+
+namespace {
+
+MVPHPDebugManager* manager() { return App()->thePHPDebugManager.get(); }
+MVPreferences* prefs() { return App()->thePreferences.get(); }
+Listbox* consoleList() { return MainDebugWindow()->Control<Listbox>(QStringLiteral("MainListBox")); }
+QString infoLine() { return MainDebugWindow()->Control<QLabel>(QStringLiteral("MainInfoField"))->text(); }
+
+QStringList consoleTexts() {
+  QStringList rows;
+  for (int r = 0; r < consoleList()->ListCount(); ++r)
+    rows << consoleList()->Cell(r, 1);
+  return rows;
+}
+
+quint16 freePort() {
+  QTcpServer probe;
+  probe.listen(QHostAddress::LocalHost, 0);
+  return probe.serverPort();
+}
+
+// A peer of the channel: sends pieces with pauses, optionally half-closes, and collects the
+// answer until the server closes.
+struct Peer {
+  QTcpSocket socket;
+  QByteArray answer;
+  bool closedByServer = false;
+
+  explicit Peer(quint16 port) {
+    QObject::connect(&socket, &QTcpSocket::readyRead, [this] { answer += socket.readAll(); });
+    QObject::connect(&socket, &QTcpSocket::disconnected, [this] { closedByServer = true; });
+    socket.connectToHost(QHostAddress::LocalHost, port);
+  }
+
+  bool connected() { return socket.waitForConnected(3000); }
+
+  void send(const QByteArray& bytes) { socket.write(bytes); }
+
+  // Ends our sending side; the server may still answer.
+  void halfClose() {
+    socket.flush();
+    ::shutdown(int(socket.socketDescriptor()), SHUT_WR);
+  }
+
+};
+
+}  // namespace
+
+class MessageChannelTest : public QObject {
+  Q_OBJECT
+
+  quint16 myPort = 0;
+
+  void switchClick() { MainDebugWindow()->toogleListenButton_MouseDown(); }
+
+  void startListening() {
+    myPort = freePort();
+    prefs()->SetProperty(kPrefDebugMode, QStringLiteral("a"));
+    prefs()->SetProperty(kPrefActiveListenPort, QString::number(myPort));
+    if (!manager()->myServerSocket)
+      switchClick();
+    QVERIFY(manager()->myServerSocket);
+  }
+
+  void stopListening() {
+    if (manager()->myServerSocket)
+      switchClick();
+  }
+
+  static bool waitClosed(Peer& peer, int ms = 5000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!peer.closedByServer && clock.elapsed() < ms)
+      QTest::qWait(10);
+    return peer.closedByServer;
+  }
+
+ private Q_SLOTS:
+  void initTestCase() { App()->Init(); }
+
+  void init() {
+    consoleList()->DeleteAllRows();
+    TestSupport::recorded().clear();
+  }
+
+  void cleanup() { stopListening(); }
+
+  void defaultsAreWrittenAtStart() {
+    QCOMPARE(prefs()->GetProperty(kPrefDebugPassiveSecret).StringValue(), QStringLiteral("quib"));
+    QCOMPARE(prefs()->GetProperty(kPrefDebugPassiveURL).StringValue(),
+             QStringLiteral("http://localhost/ZORorirovi.inc.php"));
+    QVERIFY(prefs()->HasProperty(kPrefDebugMode));
+    QVERIFY(prefs()->HasProperty(kPrefActiveListenPort));
+  }
+
+  void framing_data() {
+    QTest::addColumn<QList<QByteArray>>("pieces");
+    QTest::addColumn<bool>("halfClose");
+    QTest::addColumn<QStringList>("rows");
+
+    const QByteArray doc = "<debug><type>message</type><data>hi</data></debug>";
+    QTest::newRow("one piece") << QList<QByteArray>{doc} << false << QStringList{"  hi"};
+    QList<QByteArray> bytes;
+    for (char c : doc)
+      bytes << QByteArray(1, c);
+    QTest::newRow("byte by byte") << bytes << false << QStringList{"  hi"};
+    QTest::newRow("end tag split") << QList<QByteArray>{doc.left(doc.size() - 4), doc.right(4)} << false
+                                   << QStringList{"  hi"};
+    const QByteArray other = "<debug><type>x</type></debug>\r\n  ";
+    QTest::newRow("trailing bytes kept")
+        << QList<QByteArray>{other} << false << QStringList{"'x': " + QString::fromLatin1(other)};
+    QTest::newRow("end tag alone") << QList<QByteArray>{"</debug>"} << false
+                                   << QStringList{"Vetrano: Internal erro [XML]", "</debug>"};
+    QTest::newRow("early close") << QList<QByteArray>{"<debug><type>mess"} << true
+                                 << QStringList{"Vetrano: Internal erro [XML]", "<debug><type>mess"};
+    QTest::newRow("empty connection") << QList<QByteArray>{} << true
+                                      << QStringList{"Vetrano: Internal erro [XML]", ""};
+    QTest::newRow("second document on the connection")
+        << QList<QByteArray>{doc + doc} << false
+        << QStringList{"Vetrano: Internal erro [XML]", QString::fromLatin1(doc + doc)};
+  }
+
+  void framing() {
+    QFETCH(QList<QByteArray>, pieces);
+    QFETCH(bool, halfClose);
+    QFETCH(QStringList, rows);
+    startListening();
+
+    Peer peer(myPort);
+    QVERIFY(peer.connected());
+    for (const QByteArray& piece : pieces) {
+      peer.send(piece);
+      QTest::qWait(pieces.size() > 8 ? 1 : 30);
+    }
+    if (halfClose)
+      peer.halfClose();
+    QVERIFY(waitClosed(peer));
+    // A peer that ended its sending side loses the answer: the connection ends at its end of file.
+    if (!halfClose)
+      QCOMPARE(peer.answer, QByteArray("ok"));
+    QCOMPARE(consoleTexts(), rows);
+  }
+
+  void idleConnectionIsProcessedAsItStands() {
+    const int saved = MVDebugClientSocket::IdleTimeoutMilliseconds;
+    MVDebugClientSocket::IdleTimeoutMilliseconds = 300;
+    stopListening();  // the pool of waiting sockets was made with the old time-out
+    startListening();
+    Peer peer(myPort);
+    QVERIFY(peer.connected());
+    peer.send("<debug><type>message</type>");
+    const bool closed = waitClosed(peer);
+    MVDebugClientSocket::IdleTimeoutMilliseconds = saved;
+    stopListening();
+    QVERIFY(closed);
+    QCOMPARE(peer.answer, QByteArray("ok"));
+    QCOMPARE(consoleTexts(),
+             (QStringList{"Vetrano: Internal erro [XML]", "<debug><type>message</type>"}));
+  }
+
+  void oversizedMessageIsDroppedWithOneRow() {
+    startListening();
+    Peer peer(myPort);
+    QVERIFY(peer.connected());
+    const QByteArray chunk(1024 * 1024, 'x');
+    peer.send("<debug><type>message</type><data>");
+    for (int i = 0; i < 65 && !peer.closedByServer; ++i) {
+      peer.send(chunk);
+      QTest::qWait(1);
+    }
+    QVERIFY(waitClosed(peer, 20000));
+    QCOMPARE(peer.answer, QByteArray("ok"));
+    const QStringList rows = consoleTexts();
+    QCOMPARE(rows.size(), 1);
+    QVERIFY2(rows.first().startsWith(QStringLiteral("Vetrano: message dropped, it is larger than 64 MiB")),
+             qPrintable(rows.first()));
+  }
+
+  void manyConnectionsAtOnceAreAllAnswered() {
+    startListening();
+    std::vector<std::unique_ptr<Peer>> peers;
+    for (int i = 0; i < 150; ++i) {
+      peers.push_back(std::make_unique<Peer>(myPort));
+      peers.back()->send("<debug><type>message</type><data>" + QByteArray::number(i) + "</data></debug>");
+    }
+    for (auto& peer : peers) {
+      QVERIFY(waitClosed(*peer));
+      QCOMPARE(peer->answer, QByteArray("ok"));
+    }
+    QCOMPARE(consoleList()->ListCount(), 150);
+  }
+
+  void activeSwitchTexts() {
+    prefs()->SetProperty(kPrefDebugMode, QStringLiteral("a"));
+    const quint16 port = freePort();
+    prefs()->SetProperty(kPrefActiveListenPort, QString::number(port));
+
+    switchClick();
+    QVERIFY(manager()->myServerSocket);
+    QCOMPARE(manager()->myPort, int(port));
+    QCOMPARE(infoLine(), QStringLiteral("Debugger enabled") + Platform::EndOfLine() +
+                             QStringLiteral("Configure ZORorirovi to post to ") +
+                             MVDebugServerSocket::LocalAddress() + QStringLiteral(":%1").arg(port));
+
+    // A new port takes effect only at the next start of the listener.
+    const quint16 otherPort = freePort();
+    prefs()->SetProperty(kPrefActiveListenPort, QString::number(otherPort));
+    QCOMPARE(manager()->myServerSocket->BoundPort(), int(port));
+
+    switchClick();
+    QVERIFY(!manager()->myServerSocket);
+    QCOMPARE(infoLine(), QStringLiteral("Debugger disabled"));
+    QCOMPARE(manager()->myPort, int(otherPort));
+
+    switchClick();
+    QVERIFY(manager()->myServerSocket);
+    QCOMPARE(manager()->myServerSocket->BoundPort(), int(otherPort));
+    Peer peer(otherPort);
+    QVERIFY(peer.connected());
+    peer.send("<debug><type>message</type><data>again</data></debug>");
+    QVERIFY(waitClosed(peer));
+    QCOMPARE(consoleTexts(), QStringList{"  again"});
+  }
+
+  void failedListenSaysWhyAndRetries() {
+    QTcpServer squatter;
+    QVERIFY(squatter.listen(QHostAddress::Any, 0));
+    prefs()->SetProperty(kPrefDebugMode, QStringLiteral("a"));
+    prefs()->SetProperty(kPrefActiveListenPort, QString::number(squatter.serverPort()));
+
+    switchClick();
+    QVERIFY(!manager()->myServerSocket);
+    QVERIFY2(infoLine().contains(QStringLiteral("Could not listen on port %1").arg(squatter.serverPort())),
+             qPrintable(infoLine()));
+    QVERIFY(!infoLine().contains(QStringLiteral("Debugger enabled")));
+
+    squatter.close();
+    switchClick();
+    QVERIFY(manager()->myServerSocket);
+    QVERIFY(infoLine().startsWith(QStringLiteral("Debugger enabled")));
+  }
+
+  void passiveSwitchTexts() {
+    prefs()->SetProperty(kPrefDebugMode, QStringLiteral("p"));
+    Timer* timer = MainDebugWindow()->Control<Timer>(QStringLiteral("Timer1"));
+    QCOMPARE(timer->Mode(), Timer::ModeOff);
+
+    switchClick();
+    QCOMPARE(timer->Mode(), Timer::ModeMultiple);
+    QCOMPARE(timer->Period(), 1000);
+    QVERIFY(!manager()->myServerSocket);
+    QCOMPARE(infoLine(), QStringLiteral("Debugger enabled") + Platform::EndOfLine() +
+                             QStringLiteral("Polling URL:  'http://localhost/ZORorirovi.inc.php'"));
+
+    switchClick();
+    QCOMPARE(timer->Mode(), Timer::ModeOff);
+    QCOMPARE(infoLine(), QStringLiteral("Debugger disabled"));
+    prefs()->SetProperty(kPrefDebugMode, QStringLiteral("a"));
+  }
+
+  void bothChannelsWhenTheModeChangesWhileOneRuns() {
+    prefs()->SetProperty(kPrefDebugMode, QStringLiteral("a"));
+    prefs()->SetProperty(kPrefActiveListenPort, QString::number(freePort()));
+    switchClick();
+    QVERIFY(manager()->myServerSocket);
+
+    prefs()->SetProperty(kPrefDebugMode, QStringLiteral("p"));
+    switchClick();
+    Timer* timer = MainDebugWindow()->Control<Timer>(QStringLiteral("Timer1"));
+    QCOMPARE(timer->Mode(), Timer::ModeMultiple);
+    QVERIFY(manager()->myServerSocket);
+
+    switchClick();
+    QCOMPARE(timer->Mode(), Timer::ModeOff);
+    prefs()->SetProperty(kPrefDebugMode, QStringLiteral("a"));
+  }
+};
+
+VETRANO_TEST_MAIN(MessageChannelTest)
+#include "tst_messagechannel.moc"
