@@ -14,6 +14,8 @@
 #include "shell/App.h"
 #include "shell/Pictures.h"
 
+#include <QScopeGuard>
+
 MVPHPDebugManager::MVPHPDebugManager() = default;
 
 MVPHPDebugManager::~MVPHPDebugManager() = default;
@@ -87,6 +89,13 @@ void MVPHPDebugManager::ToggleServer() {
 }
 
 void MVPHPDebugManager::PollWebApp() {
+  // A tick that comes while a poll waits would nest a further wait inside it, and with a silent
+  // server each nested wait holds up the ones around it: one poll at a time.
+  if (myPollInFlight)
+    return;
+  myPollInFlight = true;
+  const auto done = qScopeGuard([this] { myPollInFlight = false; });
+
   MVPreferences* prefs = App()->thePreferences.get();
   const HTTPSocket::FormData form{
       {QStringLiteral("secret"), prefs->GetProperty(kPrefDebugPassiveSecret).StringValue()}};

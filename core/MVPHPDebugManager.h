@@ -38,4 +38,6 @@ class MVPHPDebugManager {
   void showMessage(const QString& message);
   void showTrace(const pugi::xml_node& root);
   void showState(const pugi::xml_node& root);
+
+  bool myPollInFlight = false;
 };
