@@ -166,12 +166,8 @@ void parseStorage(const Variant& storage, pugi::xml_node node, std::unordered_se
         }
         break;
       case Variant::Type::Dictionary:
-        append("dict");
-        parseStorage(value, element, visited, level + 1, plist);
-        closing = true;
-        break;
       case Variant::Type::Collection:
-        append("array");
+        append(value.GetType() == Variant::Type::Dictionary ? "dict" : "array");
         parseStorage(value, element, visited, level + 1, plist);
         closing = true;
         break;

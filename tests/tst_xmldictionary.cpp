@@ -350,7 +350,7 @@ void TestXMLDictionary::merge_data() {
       << after(QStringLiteral(R"("keep"="old", "over"="old", "sub"={"a"=i:1}, "list"=["s", false])"));
   QTest::newRow("key text is taken whole, markup included")
       << QStringLiteral("<key> a<b>c</b><![CDATA[d]]> </key><true/>")
-      << after(before.chopped(0) + QStringLiteral(R"(, " a<b>c</b><![CDATA[d]]> "=true)"));
+      << after(before + QStringLiteral(R"(, " a<b>c</b><![CDATA[d]]> "=true)"));
 }
 
 void TestXMLDictionary::merge() {
