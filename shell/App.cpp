@@ -3,7 +3,11 @@
 #include "core/MVPHPDebugManager.h"
 #include "framework/Platform.h"
 #include "framework/RuntimeException.h"
+#include "prefs/MVGlobals.h"
 #include "prefs/MVPreferences.h"
+#include "shell/TraceWindow.h"
+
+#include <new>
 
 App::App(int& argc, char** argv) : Application(argc, argv) {
   setApplicationName(QStringLiteral("Vetrano"));
@@ -27,8 +31,12 @@ class App* App() { return static_cast<class App*>(Application::Current()); }
 void App::Open() { Init(); }
 
 void App::Init() {
-  thePreferences = std::make_unique<MVPreferences>();
-  thePreferences->Constructor();
+  thePreferences.reset(new (std::nothrow) MVPreferences);
+  if (thePreferences)
+    thePreferences->Constructor();
+  else
+    TraceWindow()->ShowError(QStringLiteral("Failed to init the system (PR)"));
+  MVGlobals::Init();
   thePHPDebugManager = std::make_unique<MVPHPDebugManager>();
   thePHPDebugManager->Constructor();
 }

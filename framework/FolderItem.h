@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// A file or folder by its absolute path. A default-made item stands for no file (Nil).
+class FolderItem {
+ public:
+  FolderItem() = default;
+  explicit FolderItem(const QString& path);
+
+  bool IsNil() const { return myPath.isEmpty(); }
+  QString AbsolutePath() const { return myPath; }
+  bool Exists() const;
+  bool IsDirectory() const;
+  // The item called name inside this folder; Nil when this is not a folder or the name is not
+  // a plain file name.
+  FolderItem Child(const QString& name) const;
+
+  // The persistent reference of the item: its absolute path in UTF-8.
+  QByteArray GetSaveInfo() const;
+  // The item a persistent reference names; Nil when it names none.
+  static FolderItem GetFolderItem(const QByteArray& saveInfo);
+
+  bool operator==(const FolderItem& other) const = default;
+
+ private:
+  QString myPath;
+};

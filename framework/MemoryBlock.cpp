@@ -1,0 +1,3 @@
+#include "framework/MemoryBlock.h"
+
+MemoryBlock::MemoryBlock(const QByteArray& bytes) : myBytes(bytes) {}

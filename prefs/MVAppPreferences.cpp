@@ -1,0 +1,3 @@
+#include "prefs/MVAppPreferences.h"
+
+MVAppPreferences::MVAppPreferences() = default;
