@@ -2,7 +2,11 @@
 
 #include "framework/Window.h"
 
-// The "Major Problem" window: reports a failure that cannot be handled where it happens.
+class QLabel;
+class QPlainTextEdit;
+
+// The "Major Problem" window: reports a failure that cannot be handled where it happens, to the
+// system log and on screen, and offers a support mail or quitting. It does not block its caller.
 class TraceWindow : public Window {
   Q_OBJECT
 
@@ -11,6 +15,18 @@ class TraceWindow : public Window {
 
   void ShowError(const QString& reason, const QString& explanation);
   void ShowError(const QString& message);
+
+ protected:
+  // Return acts on the default button "Request Support", Escape on the cancel button "Quit".
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  void PrepareButton_Action();
+  void PushButton1_Action();
+
+  QLabel* myReasonField = nullptr;
+  QLabel* myExplanationField = nullptr;
+  QPlainTextEdit* myTraceField = nullptr;
 };
 
 class TraceWindow* TraceWindow();

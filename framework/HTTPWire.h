@@ -1,0 +1,40 @@
+#pragma once
+
+#include "framework/InternetHeaders.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+class QUrl;
+
+// What HTTPSocket puts on the wire and reads back, free of any socket.
+namespace HTTPWire {
+
+// Form fields in the order they go out.
+using FormData = QList<QPair<QString, QString>>;
+
+// A reply larger than this is refused rather than held in memory.
+constexpr qsizetype MaximumReplyBytes = qsizetype(64) * 1024 * 1024;
+
+// One name or value in application/x-www-form-urlencoded form, as the report server expects it.
+QByteArray EncodeFormText(const QString& text);
+// name=value pairs joined by "&".
+QByteArray EncodeForm(const FormData& form);
+
+// The HTTP/1.0 request for an http URL. Only "POST" carries the body and the content headers.
+QByteArray BuildRequest(const QByteArray& method, const QUrl& url, const QByteArray& body);
+
+struct Reply {
+  int status = 0;
+  InternetHeaders headers;
+  QByteArray content;
+};
+
+// Splits a complete reply into status, headers and body. Bytes that do not start with a status
+// line are taken as a bare body with status 0; a reply without the empty line after its headers
+// has an empty body.
+Reply ParseReply(const QByteArray& bytes);
+
+}  // namespace HTTPWire

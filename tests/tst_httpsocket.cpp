@@ -1,0 +1,442 @@
+#include "TestSupport.h"
+
+#include "framework/HTTPSocket.h"
+#include "framework/HTTPWire.h"
+
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QUrl>
+
+#include <sys/socket.h>
+
+namespace {
+
+// A web server on 127.0.0.1 that records the request and answers in one of a few ways.
+class LoopbackServer : public QObject {
+ public:
+  enum Mode { Answer, Silent, Trickle, CloseAtOnce, ResetAfterReply, Flood };
+
+  explicit LoopbackServer(Mode mode, QByteArray reply = {}) : myMode(mode), myReply(std::move(reply)) {
+    QVERIFY(myServer.listen(QHostAddress(QHostAddress::LocalHost)));
+    connect(&myServer, &QTcpServer::newConnection, this, [this] {
+      while (QTcpSocket* peer = myServer.nextPendingConnection()) {
+        peer->setParent(this);
+        received.clear();
+        connect(peer, &QTcpSocket::readyRead, this, [this, peer, answered = false]() mutable {
+          received += peer->readAll();
+          if (!answered && requestComplete()) {
+            answered = true;
+            answer(peer);
+          }
+        });
+        connect(peer, &QTcpSocket::disconnected, this, [this] { peerClosed = true; });
+      }
+    });
+  }
+
+  QString url(const QString& pathAndQuery) const {
+    return QStringLiteral("http://127.0.0.1:%1%2").arg(myServer.serverPort()).arg(pathAndQuery);
+  }
+
+  // Milliseconds before an Answer goes out.
+  int answerDelay = 0;
+  // The request of the latest connection.
+  QByteArray received;
+  bool peerClosed = false;
+
+ private:
+  bool requestComplete() const {
+    const qsizetype headEnd = received.indexOf("\r\n\r\n");
+    if (headEnd < 0)
+      return false;
+    qsizetype length = 0;
+    const qsizetype at = received.indexOf("Content-length: ");
+    if (at >= 0 && at < headEnd)
+      length = received.mid(at + 16, received.indexOf("\r\n", at) - at - 16).toLongLong();
+    return received.size() >= headEnd + 4 + length;
+  }
+
+  void answer(QTcpSocket* peer) {
+    switch (myMode) {
+      case Answer:
+        QTimer::singleShot(answerDelay, peer, [this, peer] {
+          peer->write(myReply);
+          peer->disconnectFromHost();
+        });
+        break;
+      case Silent:
+        break;
+      case Trickle: {
+        auto* timer = new QTimer(peer);
+        connect(timer, &QTimer::timeout, peer, [peer, timer, sent = 0]() mutable {
+          peer->write(QByteArray(1, char('a' + sent)));
+          if (++sent == 5) {
+            timer->stop();
+            peer->disconnectFromHost();
+          }
+        });
+        timer->start(600);
+        break;
+      }
+      case CloseAtOnce:
+        peer->disconnectFromHost();
+        break;
+      case ResetAfterReply:
+        peer->write(myReply);
+        QTimer::singleShot(300, peer, [peer] {
+          // Linger 0 makes the close a reset instead of an orderly end.
+          const linger hard{1, 0};
+          ::setsockopt(int(peer->socketDescriptor()), SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+          peer->abort();
+        });
+        break;
+      case Flood:
+        peer->write(QByteArray(HTTPWire::MaximumReplyBytes + 1024, 'x'));
+        peer->disconnectFromHost();
+        break;
+    }
+  }
+
+  QTcpServer myServer;
+  Mode myMode;
+  QByteArray myReply;
+};
+
+// A port on 127.0.0.1 where nothing listens.
+quint16 closedPort() {
+  QTcpServer probe;
+  if (!probe.listen(QHostAddress(QHostAddress::LocalHost)))
+    return 1;
+  const quint16 port = probe.serverPort();
+  probe.close();
+  return port;
+}
+
+const QByteArray kOkReply = "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\nhello body";
+
+}  // namespace
+
+class TestHTTPSocket : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void formEncoding_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("encoded");
+    QTest::newRow("field name") << "App-Long Version" << QByteArray("App%2DLong+Version");
+    QTest::newRow("hyphen") << "Client-Email" << QByteArray("Client%2DEmail");
+    QTest::newRow("the escaped set in order")
+        << QStringLiteral("%&=,/\\][{}`~-_()*^$#!+\r\n")
+        << QByteArray("%25%26%3D%2C%2F%5C%5D%5B%7B%7D%60%7E%2D%5F%28%29%2A%5E%24%23%21%2B%0D%0A");
+    QTest::newRow("percent not escaped twice") << "100% & 5%2B" << QByteArray("100%25+%26+5%252B");
+    QTest::newRow("plus and blank") << "a b+c  d" << QByteArray("a+b%2Bc++d");
+    QTest::newRow("left as they are")
+        << QStringLiteral("a.b:c;d?e@f'g\"h<i>j|k\tl") << QByteArray("a.b:c;d?e@f'g\"h<i>j|k\tl");
+    QTest::newRow("non-ASCII as UTF-8 bytes")
+        << QStringLiteral("Gr\u00FC\u00DFe \u20AC") << QByteArray("Gr\xC3\xBC\xC3\x9F" "e+\xE2\x82\xAC");
+    QTest::newRow("empty") << QString() << QByteArray();
+  }
+
+  void formEncoding() {
+    QFETCH(QString, text);
+    QFETCH(QByteArray, encoded);
+    QCOMPARE(HTTPWire::EncodeFormText(text), encoded);
+    // A standard form decoder gets the text back.
+    QByteArray decoded = encoded;
+    decoded.replace('+', ' ');
+    QCOMPARE(QUrl::fromPercentEncoding(decoded), text);
+  }
+
+  void formPairs() {
+    QCOMPARE(HTTPWire::EncodeForm({}), QByteArray());
+    QCOMPARE(HTTPWire::EncodeForm({{"secret", "quib"}}), QByteArray("secret=quib"));
+    QCOMPARE(HTTPWire::EncodeForm({{"b=1", "x&y"}, {"a", ""}, {"", "v"}}),
+             QByteArray("b%3D1=x%26y&a=&=v"));
+  }
+
+  void requestTarget_data() {
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QByteArray>("requestLine");
+    QTest::addColumn<QByteArray>("host");
+    QTest::newRow("no path") << "http://example.org" << QByteArray("GET / HTTP/1.0") << QByteArray("example.org");
+    QTest::newRow("path and query")
+        << "http://example.org:8080/dir/ZORorirovi.inc.php?x=1&y=2#frag"
+        << QByteArray("GET /dir/ZORorirovi.inc.php?x=1&y=2 HTTP/1.0") << QByteArray("example.org");
+    QTest::newRow("blank and line break stay out of the head")
+        << "http://example.org/a b%0D%0AX-Evil: 1" << QByteArray("GET /a%20b%0D%0AX-Evil:%201 HTTP/1.0")
+        << QByteArray("example.org");
+    QTest::newRow("IPv6 host") << "http://[::1]:81/" << QByteArray("GET / HTTP/1.0") << QByteArray("[::1]");
+  }
+
+  void requestTarget() {
+    QFETCH(QString, url);
+    QFETCH(QByteArray, requestLine);
+    QFETCH(QByteArray, host);
+    const QByteArray request = HTTPWire::BuildRequest("GET", QUrl(url), "ignored");
+    QCOMPARE(request, requestLine + "\r\nAccept: */*\r\nAccept-Language: en\r\nHost: " + host + "\r\n\r\n");
+  }
+
+  void replyParsing_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QStringList>("headers");
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("ordinary") << QByteArray("HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nX-A:  b : c \r\n\r\n<x/>\r\n")
+                              << 200 << QStringList{"Content-Type=text/xml", "X-A=b : c"} << QByteArray("<x/>\r\n");
+    QTest::newRow("bare line feeds") << QByteArray("HTTP/1.0 404 Not Found\nA: 1\n\nbody")
+                                     << 404 << QStringList{"A=1"} << QByteArray("body");
+    QTest::newRow("body keeps its blank lines") << QByteArray("HTTP/1.0 200 OK\r\n\r\n\r\n\r\nx")
+                                                << 200 << QStringList{} << QByteArray("\r\n\r\nx");
+    QTest::newRow("no status line") << QByteArray("just text\r\n\r\nmore") << 0 << QStringList{}
+                                    << QByteArray("just text\r\n\r\nmore");
+    QTest::newRow("head never ends") << QByteArray("HTTP/1.0 500 Oops\r\nA: 1") << 500 << QStringList{"A=1"}
+                                     << QByteArray();
+    QTest::newRow("status not a number") << QByteArray("HTTP/1.0 abc\r\n\r\nx") << 0 << QStringList{}
+                                         << QByteArray("x");
+    QTest::newRow("status line alone") << QByteArray("HTTP/1.0") << 0 << QStringList{} << QByteArray();
+    QTest::newRow("long status digits") << QByteArray("HTTP/1.0 99999999999\r\n\r\n") << 999 << QStringList{}
+                                        << QByteArray();
+    QTest::newRow("lines without colon skipped") << QByteArray("HTTP/1.0 204 No\r\nnonsense\r\n: empty\r\nB:2\r\n\r\n")
+                                                 << 204 << QStringList{"B=2"} << QByteArray();
+    QTest::newRow("empty") << QByteArray() << 0 << QStringList{} << QByteArray();
+  }
+
+  void replyParsing() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, status);
+    QFETCH(QStringList, headers);
+    QFETCH(QByteArray, content);
+    const HTTPWire::Reply reply = HTTPWire::ParseReply(bytes);
+    QCOMPARE(reply.status, status);
+    QStringList got;
+    for (int i = 0; i < reply.headers.Count(); ++i)
+      got << reply.headers.Name(i) + '=' + reply.headers.Value(i);
+    QCOMPARE(got, headers);
+    QCOMPARE(reply.content, content);
+  }
+
+  void headerLookup() {
+    InternetHeaders headers;
+    headers.AppendHeader("Content-Type", "text/xml");
+    headers.AppendHeader("content-type", "second");
+    QCOMPARE(headers.Value(QStringLiteral("CONTENT-TYPE")), QStringLiteral("text/xml"));
+    QCOMPARE(headers.Value(QStringLiteral("Missing")), QString());
+    QCOMPARE(headers.Name(2), QString());
+    QCOMPARE(headers.Value(-1), QString());
+    QCOMPARE(headers.Source(), QStringLiteral("Content-Type: text/xml\r\ncontent-type: second\r\n"));
+  }
+
+  void getOnTheWire() {
+    LoopbackServer server(LoopbackServer::Answer, kOkReply);
+    HTTPSocket socket;
+    socket.yield = true;
+    socket.SetFormData({{"secret", "quib"}});
+    socket.Get(server.url("/web/ZORorirovi.inc.php?a=1"), 5);
+    QCOMPARE(socket.ErrorCode(), 0);
+    QCOMPARE(server.received, QByteArray("GET /web/ZORorirovi.inc.php?a=1 HTTP/1.0\r\n"
+                                         "Accept: */*\r\n"
+                                         "Accept-Language: en\r\n"
+                                         "Host: 127.0.0.1\r\n"
+                                         "\r\n"));
+  }
+
+  void postOnTheWire() {
+    LoopbackServer server(LoopbackServer::Answer, kOkReply);
+    HTTPSocket socket;
+    socket.yield = true;
+    socket.SetFormData({{"Feedback-Type", "Bug"}, {"App-Long Version", "Vetrano 1.0 [x]"}, {"Client-Message", "a&b=c\r\n"}});
+    socket.Post(server.url("/emu.php"), 5);
+    QCOMPARE(socket.ErrorCode(), 0);
+    const QByteArray body = "Feedback%2DType=Bug&App%2DLong+Version=Vetrano+1.0+%5Bx%5D&Client%2DMessage=a%26b%3Dc%0D%0A";
+    QCOMPARE(server.received, "POST /emu.php HTTP/1.0\r\n"
+                              "Accept: */*\r\n"
+                              "Accept-Language: en\r\n"
+                              "Host: 127.0.0.1\r\n"
+                              "Content-type: application/x-www-form-urlencoded\r\n"
+                              "Content-length: " + QByteArray::number(body.size()) + "\r\n"
+                              "\r\n" + body);
+  }
+
+  void replyBody_data() {
+    QTest::addColumn<bool>("yield");
+    QTest::newRow("yield") << true;
+    QTest::newRow("no yield") << false;
+  }
+
+  void replyBody() {
+    QFETCH(bool, yield);
+    LoopbackServer server(LoopbackServer::Answer, kOkReply);
+    server.answerDelay = 200;
+    HTTPSocket socket;
+    socket.yield = yield;
+    QCOMPARE(socket.Get(server.url("/"), 5), QByteArray("hello body"));
+    QCOMPARE(socket.ErrorCode(), 0);
+    // The same object serves a second request on a new connection.
+    QCOMPARE(socket.Post(server.url("/"), 0), QByteArray("hello body"));
+    QCOMPARE(socket.ErrorCode(), 0);
+  }
+
+  void closedWithoutReply() {
+    LoopbackServer server(LoopbackServer::CloseAtOnce);
+    HTTPSocket socket;
+    socket.yield = true;
+    QCOMPARE(socket.Post(server.url("/emu.php"), 5), QByteArray());
+    QCOMPARE(socket.ErrorCode(), 0);
+  }
+
+  void brokenAfterConnect() {
+    LoopbackServer server(LoopbackServer::ResetAfterReply, "HTTP/1.0 200 OK\r\n\r\npartial");
+    HTTPSocket socket;
+    socket.yield = true;
+    QCOMPARE(socket.Get(server.url("/"), 5), QByteArray("partial"));
+    QCOMPARE(socket.ErrorCode(), 0);
+  }
+
+  void refusedConnection() {
+    HTTPSocket socket;
+    socket.yield = true;
+    socket.Post(QStringLiteral("http://127.0.0.1:%1/emu.php").arg(closedPort()), 5);
+    QCOMPARE(socket.ErrorCode(), HTTPSocket::LostConnection);
+  }
+
+  void unusableAddress_data() {
+    QTest::addColumn<QString>("url");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("no host") << "http:///path";
+    QTest::newRow("other scheme") << "ftp://127.0.0.1/";
+  }
+
+  void unusableAddress() {
+    QFETCH(QString, url);
+    HTTPSocket socket;
+    QCOMPARE(socket.Get(url, 5), QByteArray());
+    QCOMPARE(socket.ErrorCode(), HTTPSocket::HostNotFound);
+  }
+
+  void timeOutOnSilentServer() {
+    LoopbackServer server(LoopbackServer::Silent);
+    HTTPSocket socket;
+    socket.yield = true;
+    QCOMPARE(socket.Get(server.url("/"), 1), QByteArray());
+    QCOMPARE(socket.ErrorCode(), HTTPSocket::TimedOut);
+    QTRY_VERIFY(server.peerClosed);
+  }
+
+  void timeOutRestartsOnProgress() {
+    LoopbackServer server(LoopbackServer::Trickle);
+    HTTPSocket socket;
+    socket.yield = true;
+    QCOMPARE(socket.Get(server.url("/"), 1), QByteArray("abcde"));
+    QCOMPARE(socket.ErrorCode(), 0);
+  }
+
+  void eventLoopRunsWhileWaiting() {
+    LoopbackServer server(LoopbackServer::Answer, kOkReply);
+    server.answerDelay = 500;
+    bool fired = false;
+    QTimer::singleShot(50, this, [&fired] { fired = true; });
+    HTTPSocket socket;
+    socket.yield = true;
+    QCOMPARE(socket.Get(server.url("/"), 5), QByteArray("hello body"));
+    QVERIFY(fired);
+  }
+
+  void oversizedReplyRefused() {
+    LoopbackServer server(LoopbackServer::Flood);
+    HTTPSocket socket;
+    socket.yield = true;
+    QCOMPARE(socket.Get(server.url("/"), 10), QByteArray());
+    QCOMPARE(socket.ErrorCode(), HTTPSocket::OutOfMemory);
+  }
+
+  void asyncPageReceived() {
+    LoopbackServer server(LoopbackServer::Answer,
+                          "HTTP/1.1 404 Not Found\r\nServer: test\r\nContent-Type: text/xml\r\n\r\n<?xml version=\"1.0\"?><x/>");
+    HTTPSocket socket;
+    int pages = 0;
+    QString gotUrl;
+    int gotStatus = 0;
+    InternetHeaders gotHeaders;
+    QByteArray gotContent;
+    connect(&socket, &HTTPSocket::PageReceived, this,
+            [&](const QString& url, int status, const InternetHeaders& headers, const QByteArray& content) {
+              ++pages;
+              gotUrl = url;
+              gotStatus = status;
+              gotHeaders = headers;
+              gotContent = content;
+            });
+    int errors = 0;
+    connect(&socket, &HTTPSocket::Error, this, [&errors](int) { ++errors; });
+    const QString url = server.url("/version.plist");
+    socket.Get(url);
+    QCOMPARE(pages, 0);
+    QTRY_COMPARE(pages, 1);
+    QCOMPARE(gotUrl, url);
+    QCOMPARE(gotStatus, 404);
+    QCOMPARE(gotHeaders.Count(), 2);
+    QCOMPARE(gotHeaders.Value(QStringLiteral("content-type")), QStringLiteral("text/xml"));
+    QCOMPARE(gotContent, QByteArray("<?xml version=\"1.0\"?><x/>"));
+    QTest::qWait(100);
+    QCOMPARE(pages, 1);
+    QCOMPARE(errors, 0);
+    QVERIFY(server.received.startsWith("GET /version.plist HTTP/1.0\r\n"));
+  }
+
+  void asyncError_data() {
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<int>("code");
+    QTest::newRow("refused") << QStringLiteral("http://127.0.0.1:%1/").arg(closedPort()) << int(HTTPSocket::LostConnection);
+    QTest::newRow("bad address") << "gopher://127.0.0.1/" << int(HTTPSocket::HostNotFound);
+  }
+
+  void asyncError() {
+    QFETCH(QString, url);
+    QFETCH(int, code);
+    HTTPSocket socket;
+    QList<int> codes;
+    connect(&socket, &HTTPSocket::Error, this, [&codes](int c) { codes << c; });
+    int pages = 0;
+    connect(&socket, &HTTPSocket::PageReceived, this, [&pages] { ++pages; });
+    socket.Get(url);
+    QVERIFY(codes.isEmpty());
+    QTRY_COMPARE(codes, QList<int>{code});
+    QTest::qWait(100);
+    QCOMPARE(codes.size(), 1);
+    QCOMPARE(pages, 0);
+  }
+
+  void closeStopsAsyncGet() {
+    LoopbackServer server(LoopbackServer::Answer, kOkReply);
+    server.answerDelay = 100;
+    HTTPSocket socket;
+    int events = 0;
+    connect(&socket, &HTTPSocket::PageReceived, this, [&events] { ++events; });
+    connect(&socket, &HTTPSocket::Error, this, [&events] { ++events; });
+    socket.Get(server.url("/"));
+    QTRY_VERIFY(!server.received.isEmpty());
+    socket.Close();
+    QTRY_VERIFY(server.peerClosed);
+    QTest::qWait(200);
+    QCOMPARE(events, 0);
+
+    // A bad address reported later is dropped as well.
+    socket.Get(QStringLiteral("ftp://127.0.0.1/"));
+    socket.Close();
+    QTest::qWait(50);
+    QCOMPARE(events, 0);
+  }
+
+  void deletedFromPageReceived() {
+    LoopbackServer server(LoopbackServer::Answer, kOkReply);
+    QPointer<HTTPSocket> socket = new HTTPSocket;
+    connect(socket, &HTTPSocket::PageReceived, socket, [&socket] { delete socket.data(); });
+    socket->Get(server.url("/"));
+    QTRY_VERIFY(socket.isNull());
+  }
+};
+
+VETRANO_TEST_MAIN(TestHTTPSocket)
+#include "tst_httpsocket.moc"
