@@ -274,6 +274,85 @@ class MessageChannelTest : public QObject {
     prefs()->SetProperty(kPrefDebugMode, QStringLiteral("a"));
   }
 
+  void passivePollingAsksTheServerOncePerSecond() {
+    QTcpServer web;
+    QVERIFY(web.listen(QHostAddress::LocalHost, 0));
+    QList<QByteArray> requests;
+    connect(&web, &QTcpServer::newConnection, &web, [&] {
+      while (QTcpSocket* client = web.nextPendingConnection()) {
+        auto* request = new QByteArray;
+        connect(client, &QTcpSocket::readyRead, client, [client, request, &requests] {
+          *request += client->readAll();
+          if (request->endsWith("\r\n\r\n")) {
+            requests << *request;
+            client->write("HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\nignored");
+            client->disconnectFromHost();
+          }
+        });
+        connect(client, &QTcpSocket::disconnected, client, [client, request] {
+          delete request;
+          client->deleteLater();
+        });
+      }
+    });
+    prefs()->SetProperty(kPrefDebugMode, QStringLiteral("p"));
+    prefs()->SetProperty(kPrefDebugPassiveURL,
+                         QStringLiteral("http://127.0.0.1:%1/ZORorirovi.inc.php").arg(web.serverPort()));
+
+    switchClick();
+    QElapsedTimer clock;
+    clock.start();
+    QTest::qWait(3500);
+    switchClick();
+    const qint64 elapsed = clock.elapsed();
+    QTest::qWait(200);
+
+    // One poll per whole second that passed, give or take the one in flight at either end.
+    QVERIFY2(requests.size() >= elapsed / 1000 - 1 && requests.size() <= elapsed / 1000 + 1,
+             qPrintable(QString::number(requests.size())));
+    for (const QByteArray& request : requests) {
+      QCOMPARE(request, QByteArray("GET /ZORorirovi.inc.php HTTP/1.0\r\nAccept: */*\r\n"
+                                   "Accept-Language: en\r\nHost: 127.0.0.1\r\n\r\n"));
+    }
+    QVERIFY(consoleTexts().isEmpty());
+    prefs()->SetProperty(kPrefDebugMode, QStringLiteral("a"));
+  }
+
+  void silentServerHoldsOnePollAndMessagesStillArrive() {
+    QTcpServer web;
+    QVERIFY(web.listen(QHostAddress::LocalHost, 0));
+    QElapsedTimer clock;
+    QList<qint64> connectedAt;
+    connect(&web, &QTcpServer::newConnection, &web, [&] {
+      while (web.nextPendingConnection())  // accepted, never answered
+        connectedAt << clock.elapsed();
+    });
+    startListening();
+    prefs()->SetProperty(kPrefDebugMode, QStringLiteral("p"));
+    prefs()->SetProperty(kPrefDebugPassiveURL,
+                         QStringLiteral("http://127.0.0.1:%1/ZORorirovi.inc.php").arg(web.serverPort()));
+    clock.start();
+    switchClick();  // polling joins the running listener
+
+    // While the first poll waits for its 5 seconds, the ticks start no further poll, and the
+    // listener goes on taking messages.
+    QTest::qWait(1300);
+    Peer peer(myPort);
+    QVERIFY(peer.connected());
+    peer.send("<debug><type>message</type><data>during the poll</data></debug>");
+    QVERIFY(waitClosed(peer));
+    QCOMPARE(peer.answer, QByteArray("ok"));
+    QCOMPARE(consoleTexts(), QStringList{"  during the poll"});
+    QTest::qWait(1500);
+
+    switchClick();  // polling off
+    prefs()->SetProperty(kPrefDebugMode, QStringLiteral("a"));
+    QTest::qWait(3000);  // let the waiting poll run out before the server goes
+    QVERIFY(!connectedAt.isEmpty());
+    for (int i = 1; i < connectedAt.size(); ++i)
+      QVERIFY2(connectedAt[i] - connectedAt[i - 1] >= 4900, qPrintable(QString::number(connectedAt[i])));
+  }
+
   void bothChannelsWhenTheModeChangesWhileOneRuns() {
     prefs()->SetProperty(kPrefDebugMode, QStringLiteral("a"));
     prefs()->SetProperty(kPrefActiveListenPort, QString::number(freePort()));
