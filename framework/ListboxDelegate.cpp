@@ -1,0 +1,21 @@
+#include "framework/ListboxDelegate.h"
+
+#include "framework/Listbox.h"
+
+ListboxDelegate::ListboxDelegate(Listbox* list) : QStyledItemDelegate(list), myList(list) {}
+
+void ListboxDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
+  QStyledItemDelegate::initStyleOption(option, index);
+  option->features &= ~QStyleOptionViewItem::WrapText;
+  option->textElideMode = Qt::ElideNone;
+  if (myList->CellBackgroundPaint) {
+    const QColor background = myList->CellBackgroundPaint(index);
+    if (background.isValid())
+      option->backgroundBrush = background;
+  }
+  if (myList->CellTextPaint) {
+    const QColor text = myList->CellTextPaint(index);
+    if (text.isValid())
+      option->palette.setColor(QPalette::Text, text);
+  }
+}
