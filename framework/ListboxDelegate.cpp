@@ -8,6 +8,8 @@ void ListboxDelegate::initStyleOption(QStyleOptionViewItem* option, const QModel
   QStyledItemDelegate::initStyleOption(option, index);
   option->features &= ~QStyleOptionViewItem::WrapText;
   option->textElideMode = Qt::ElideNone;
+  // Rows are selected whole; a focus frame around one cell would only add noise.
+  option->state &= ~QStyle::State_HasFocus;
   if (myList->CellBackgroundPaint) {
     const QColor background = myList->CellBackgroundPaint(index);
     if (background.isValid())

@@ -6,6 +6,9 @@
 
 namespace {
 
+// About a few milliseconds of freeing.
+constexpr size_t kRowsFreedPerTurn = 50000;
+
 // A text as the row keeps it: a copy without spare capacity when the caller's buffer has much
 // (text built by appending would otherwise keep its slack for the life of the row).
 QString compact(const QString& text) {
@@ -46,8 +49,9 @@ QVariant toQVariant(const Variant& value) {
 ListboxModel::ListboxModel(int columns, QObject* parent)
     : QAbstractTableModel(parent), myColumns(qMax(1, columns)) {
   myFlushTimer.setSingleShot(true);
-  myFlushTimer.setInterval(0);
   connect(&myFlushTimer, &QTimer::timeout, this, &ListboxModel::Flush);
+  myRetireTimer.setInterval(0);
+  connect(&myRetireTimer, &QTimer::timeout, this, &ListboxModel::freeRetiredSlice);
   myPictures.emplace_back();
   myPixmaps.emplace_back();
 }
@@ -162,11 +166,38 @@ void ListboxModel::RemoveAll() {
   myPictureIndex.clear();
   if (viewsHaveRows)
     endResetModel();
-  // The rows themselves are freed here, after the views have let go of them.
+  // At most one cleared list is given back over time; an older one goes at once.
+  myRetired.clear();
+  if (rows.size() > kRowsFreedPerTurn) {
+    myRetired.push_back(std::move(rows));
+    myRetireTimer.start();
+  }
+}
+
+qsizetype ListboxModel::RetiredCount() const {
+  qsizetype count = 0;
+  for (const std::deque<Row>& rows : myRetired)
+    count += qsizetype(rows.size());
+  return count;
+}
+
+void ListboxModel::freeRetiredSlice() {
+  size_t budget = kRowsFreedPerTurn;
+  while (budget > 0 && !myRetired.empty()) {
+    std::deque<Row>& rows = myRetired.back();
+    const size_t slice = std::min(budget, rows.size());
+    rows.erase(rows.end() - qsizetype(slice), rows.end());
+    budget -= slice;
+    if (rows.empty())
+      myRetired.pop_back();
+  }
+  if (myRetired.empty())
+    myRetireTimer.stop();
 }
 
 void ListboxModel::Flush() {
   myFlushTimer.stop();
+  mySinceFlush.start();
   if (myPendingTop > 0) {
     beginInsertRows({}, 0, myPendingTop - 1);
     myPendingTop = 0;
@@ -181,8 +212,10 @@ void ListboxModel::Flush() {
 }
 
 void ListboxModel::schedulePendingFlush() {
-  if (!myFlushTimer.isActive())
-    myFlushTimer.start();
+  if (myFlushTimer.isActive())
+    return;
+  const qint64 since = mySinceFlush.isValid() ? mySinceFlush.elapsed() : kFlushIntervalMs;
+  myFlushTimer.start(int(qMax<qint64>(0, kFlushIntervalMs - since)));
 }
 
 void ListboxModel::cellChanged(int row, int column) {

@@ -4,6 +4,7 @@
 #include "framework/Variant.h"
 
 #include <QAbstractTableModel>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QPixmap>
 #include <QStringList>
@@ -18,8 +19,10 @@
 //
 // Rows live in a deque, so inserting at the top and appending are both O(1). Rows inserted at
 // the top or appended within one event-loop turn reach the views as one insertion, when the
-// turn ends (or earlier, at Flush). Until then they are pending: the row operations of this
-// class already count them, the item-model interface (rowCount, data) does not yet.
+// turn ends (or earlier, at Flush). While rows stream in, insertions reach the views at most
+// every kFlushIntervalMs, so that a view repaints at a frame rate rather than once per row.
+// Until then rows are pending: the row operations of this class already count them, the
+// item-model interface (rowCount, data) does not yet.
 class ListboxModel : public QAbstractTableModel {
   Q_OBJECT
 
@@ -55,9 +58,12 @@ class ListboxModel : public QAbstractTableModel {
   // Hands the pending rows to the views now.
   void Flush();
   int PendingCount() const { return myPendingTop + myPendingBottom; }
+  // Rows of earlier clears whose memory is still being given back, a slice per turn.
+  qsizetype RetiredCount() const;
 
  private:
   static constexpr int kInlineColumns = 2;
+  static constexpr int kFlushIntervalMs = 30;
 
   // What few rows need: texts of further columns, tags that are not 32-bit integers.
   struct RowExtra {
@@ -79,6 +85,7 @@ class ListboxModel : public QAbstractTableModel {
   RowExtra& extraOf(Row& row);
   void cellChanged(int row, int column);
   void schedulePendingFlush();
+  void freeRetiredSlice();
   quint32 internPicture(const PicturePtr& picture);
   const QPixmap& pixmapOf(quint32 picture) const;
 
@@ -89,6 +96,10 @@ class ListboxModel : public QAbstractTableModel {
   int myPendingTop = 0;
   int myPendingBottom = 0;
   QTimer myFlushTimer;
+  QElapsedTimer mySinceFlush;
+  // Freeing a million rows at once would hold the event loop for a good part of a second.
+  std::vector<std::deque<Row>> myRetired;
+  QTimer myRetireTimer;
 
   // Row pictures are few and shared by many rows: rows hold an index into this table.
   std::vector<PicturePtr> myPictures;

@@ -64,6 +64,8 @@ class DebugConsoleTest : public QObject {
     helpText = console->Control<QLabel>(QStringLiteral("HelpText"));
     QVERIFY(list);
     QVERIFY(helpText);
+    // Watches the console's own rows through every test below, clears included.
+    new QAbstractItemModelTester(list->model(), QAbstractItemModelTester::FailureReportingMode::QtTest, this);
   }
 
   void init() { App()->thePreferences->SetProperty(kPrefDebugMode, QStringLiteral("p")); }
