@@ -10,6 +10,11 @@ void usePrivateConfigFolder() {
   qputenv("XDG_CONFIG_HOME", folder.path().toUtf8());
 }
 
+void prepareOffscreen() {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  usePrivateConfigFolder();
+}
+
 namespace {
 long statusField(const char* name) {
   QFile status(QStringLiteral("/proc/self/status"));

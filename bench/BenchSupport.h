@@ -7,6 +7,8 @@ namespace BenchSupport {
 
 // Points XDG_CONFIG_HOME at a fresh temporary folder; call before the application object exists.
 void usePrivateConfigFolder();
+// The same, and the offscreen platform.
+void prepareOffscreen();
 
 // Resident set size and its peak, in kB, from /proc/self/status.
 long residentKilobytes();

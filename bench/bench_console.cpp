@@ -103,12 +103,10 @@ void ClearMessages(benchmark::State& state) {
 }
 BENCHMARK(ClearMessages)->Iterations(3)->Unit(benchmark::kMillisecond);
 
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  BenchSupport::usePrivateConfigFolder();
+  BenchSupport::prepareOffscreen();
   class App app(argc, argv);
   App()->Init();
   benchmark::Initialize(&argc, argv);

@@ -91,8 +91,7 @@ class BareServer : public QObject {
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  BenchSupport::usePrivateConfigFolder();
+  BenchSupport::prepareOffscreen();
   class App app(argc, argv);
   App()->Init();
   const QString seconds = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("3");
