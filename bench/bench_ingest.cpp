@@ -3,8 +3,8 @@
 // 1. Vetrano's real path: the App with its manager listening on a loopback port (switched on
 //    through the console's switch), every document parsed and shown in the Debug Console.
 // 2. In the same run, a bare QTcpServer loop that reads to "</debug>" and answers "ok".
-// Both are driven by ingest_load (8 connections in flight). Then a burst of 20,000 documents
-// into the real path while a 10 ms timer measures its longest gap.
+// Both are driven by ingest_load (8 connections in flight). Then bursts of 20,000 documents
+// into the real path (and one into the bare loop) while a 10 ms timer measures its longest gap.
 #include "BenchSupport.h"
 
 #include "core/MVPHPDebugManager.h"
@@ -52,6 +52,30 @@ LoadResult runLoad(quint16 port, const QStringList& budget) {
       result.seconds = pair[1].toDouble();
   }
   return result;
+}
+
+struct Burst {
+  LoadResult load;
+  double longestGapMs = 0;
+};
+
+// 20,000 documents as fast as 8 connections take them, while a 10 ms timer notes its longest gap.
+Burst runBurst(quint16 port) {
+  QElapsedTimer sinceTick;
+  qint64 longestGap = 0;
+  QTimer ticker;
+  ticker.setTimerType(Qt::PreciseTimer);
+  ticker.setInterval(10);
+  QObject::connect(&ticker, &QTimer::timeout, [&] {
+    longestGap = qMax(longestGap, sinceTick.nsecsElapsed());
+    sinceTick.restart();
+  });
+  sinceTick.start();
+  ticker.start();
+  Burst burst;
+  burst.load = runLoad(port, {QStringLiteral("--count"), QStringLiteral("20000")});
+  burst.longestGapMs = double(qMax(longestGap, sinceTick.nsecsElapsed())) / 1e6;
+  return burst;
 }
 
 quint16 freeLoopbackPort() {
@@ -120,24 +144,18 @@ int main(int argc, char** argv) {
               reference.failed, reference.seconds);
   std::printf("ratio:     %8.1f %% (goal >= 50 %%)\n", 100.0 * vetrano.rate() / reference.rate());
 
-  // The burst: does the event loop keep turning while 20,000 documents come in?
-  console->MainCMM_Action(QStringLiteral("Clear Messages"));
-  QElapsedTimer sinceTick;
-  qint64 longestGap = 0;
-  QTimer ticker;
-  ticker.setTimerType(Qt::PreciseTimer);
-  ticker.setInterval(10);
-  QObject::connect(&ticker, &QTimer::timeout, [&] {
-    longestGap = qMax(longestGap, sinceTick.nsecsElapsed());
-    sinceTick.restart();
-  });
-  sinceTick.start();
-  ticker.start();
-  const LoadResult burst = runLoad(port, {QStringLiteral("--count"), QStringLiteral("20000")});
-  ticker.stop();
-  const int burstRows = list->ListCount();
-  std::printf("burst:     %ld ok, %ld failed in %.2f s, rows %d, longest 10 ms timer gap %.1f ms (goal < 100 ms)\n",
-              burst.ok, burst.failed, burst.seconds, burstRows, double(longestGap) / 1e6);
+  // The burst: does the event loop keep turning while 20,000 documents come in? Three bursts
+  // into Vetrano, each after a clear, and one into the bare loop, whose gap is what this machine
+  // and Qt's event loop give anyway.
+  for (int round = 1; round <= 3; ++round) {
+    console->MainCMM_Action(QStringLiteral("Clear Messages"));
+    const Burst burst = runBurst(port);
+    std::printf("burst %d:   %ld ok, %ld failed in %.2f s, rows %d, longest 10 ms timer gap %.1f ms (goal < 100 ms)\n",
+                round, burst.load.ok, burst.load.failed, burst.load.seconds, list->ListCount(), burst.longestGapMs);
+  }
+  const Burst bareBurst = runBurst(bare.Port());
+  std::printf("bare burst: %ld ok in %.2f s, longest 10 ms timer gap %.1f ms\n", bareBurst.load.ok,
+              bareBurst.load.seconds, bareBurst.longestGapMs);
   std::printf("rss:       %.0f MB (peak %.0f MB)\n", double(BenchSupport::residentKilobytes()) / 1024.0,
               double(BenchSupport::peakResidentKilobytes()) / 1024.0);
 

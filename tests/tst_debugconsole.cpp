@@ -13,6 +13,7 @@
 #include "shell/Pictures.h"
 
 #include <QAbstractItemModelTester>
+#include <QAccessible>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -218,6 +219,21 @@ class DebugConsoleTest : public QObject {
     QCOMPARE(listenSwitch()->Backdrop(), console->myOffButton);
     QCOMPARE(App()->thePHPDebugManager->myPort, 1234);  // read again at every click
     QCOMPARE(timer->Mode(), Timer::ModeOff);
+  }
+
+  void switchIsAnAccessibleButton() {
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(listenSwitch());
+    QVERIFY(accessible);
+    QCOMPARE(accessible->role(), QAccessible::Button);
+    QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("Activity switch"));
+    QVERIFY(accessible->text(QAccessible::Description).contains(QStringLiteral("Click to enable or disable")));
+    QAccessibleActionInterface* actions = accessible->actionInterface();
+    QVERIFY(actions);
+    QCOMPARE(actions->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(listenSwitch()->Backdrop(), console->myOnButton);
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(listenSwitch()->Backdrop(), console->myOffButton);
   }
 
   // The switch starts the real listener in active mode; a port nobody can take shows it off again.
