@@ -1,55 +1,276 @@
 #include "core/MainDebugWindow.h"
 
+#include "core/MVDebugServerSetup.h"
+#include "core/MVDebugSourceBrowser.h"
 #include "core/MVPHPDebugManager.h"
+#include "framework/Application.h"
+#include "framework/Canvas.h"
 #include "framework/Listbox.h"
+#include "framework/RuntimeException.h"
 #include "framework/Text.h"
 #include "framework/Timer.h"
 #include "prefs/MVPreferences.h"
+#include "prefs/MVTools.h"
 #include "shell/App.h"
+#include "shell/Pictures.h"
 
+#include <QEvent>
 #include <QLabel>
-#include <QToolButton>
-#include <QVBoxLayout>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <limits>
+
+const QString MainDebugWindow::kGeometryPostfix = QStringLiteral("vetrMainDebug");
+
+namespace {
+
+constexpr int kBandHeight = 60;
+constexpr int kSwitchSize = 48;
+const QColor kStripe(0xE1, 0xEB, 0xFF);
+const QColor kPlain(0xFF, 0xFF, 0xFF);
+const QColor kKind1Text(0x99, 0x00, 0x33);
+const QColor kHelpTextColour(0x3F, 0x3F, 0x3F);
+
+const QString kClearMessages = QStringLiteral("Clear Messages");
+
+// The texts keep their carriage-return paragraphs; labels show them as line breaks.
+const QString kHelpText = QStringLiteral(
+    "\r\r\r\r\r\r\rNo message from PHP web-app received.\r\r"
+    "To instrument your PHP web-app for debugging, add something like this:\r\r"
+    "require_once( 'includes/ZORorirovi.inc.php');");
+const QString kSwitchHelpTag = QStringLiteral(
+    "Activity switch\r\rClick to enable or disable the Vetrano.\r\r"
+    "Note, that enabling or disabling Vetrano, does not change the state of its PHP "
+    "counter-part, the shared instance of ZORorirovi.");
+const QString kInfoFieldHelpTag = QStringLiteral("File name\r\rName of last received source file");
+
+QString shownText(QString text) { return text.replace(QLatin1Char('\r'), QLatin1Char('\n')); }
+
+// A mask picture is black where its picture shows and white where it does not.
+QImage alphaFromMask(const QImage& mask) {
+  QImage gray = mask.convertToFormat(QImage::Format_Grayscale8);
+  QImage alpha(gray.size(), QImage::Format_ARGB32);
+  for (int y = 0; y < gray.height(); ++y) {
+    const uchar* in = gray.constScanLine(y);
+    auto* out = reinterpret_cast<QRgb*>(alpha.scanLine(y));
+    for (int x = 0; x < gray.width(); ++x)
+      out[x] = qRgba(0, 0, 0, 255 - in[x]);
+  }
+  return alpha;
+}
+
+PicturePtr switchPicture(const PicturePtr& face, const PicturePtr& mask) {
+  QImage image(kSwitchSize, kSwitchSize, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  {
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QRect target(0, 0, kSwitchSize, kSwitchSize);
+    if (face)
+      painter.drawImage(target, face->Image());
+    if (mask) {
+      painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+      painter.drawImage(target, alphaFromMask(mask->Image()));
+    }
+  }
+  auto picture = std::make_shared<Picture>(std::move(image));
+  picture->Transparent = 1;
+  return picture;
+}
+
+// The port text as a whole number; values beyond an Integer's range are held at its ends.
+int portFromText(const QString& text) {
+  const double value = Text::Val(text);
+  if (!(value > double(std::numeric_limits<int>::min())))
+    return value < 0 ? std::numeric_limits<int>::min() : 0;
+  if (value >= double(std::numeric_limits<int>::max()))
+    return std::numeric_limits<int>::max();
+  return int(value);
+}
+
+}  // namespace
 
 MainDebugWindow::MainDebugWindow() {
   setAttribute(Qt::WA_DeleteOnClose, false);
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowMinimizeButtonHint);
   setWindowTitle(QStringLiteral("Debug Console"));
+  setMinimumSize(150, 300);
+  setMaximumSize(32000, 32000);
   resize(524, 445);
+  setAutoFillBackground(true);
 
-  auto* layout = new QVBoxLayout(this);
-  auto* band = new QHBoxLayout();
-  mySwitch = new QToolButton(this);
-  mySwitch->setObjectName(QStringLiteral("toogleListenButton"));
-  mySwitch->setCheckable(true);
-  mySwitch->setText(QStringLiteral("Off"));
-  myInfoField = new QLabel(QStringLiteral("Welcome!"), this);
-  myInfoField->setObjectName(QStringLiteral("MainInfoField"));
-  band->addWidget(mySwitch);
-  band->addWidget(myInfoField, 1);
-  layout->addLayout(band);
+  // Created in stacking order: a later control lies above an earlier one.
   myList = new Listbox(2, this);
   myList->setObjectName(QStringLiteral("MainListBox"));
-  layout->addWidget(myList, 1);
-  myHelpText = new QLabel(this);
+  myList->setAccessibleName(QStringLiteral("Messages"));
+  myList->SetColumnWidths(QStringLiteral("30"));
+  myList->SetHasHeading(false);
+  myList->setFrameShape(QFrame::NoFrame);
+  myList->CellBackgroundPaint = [this](const QModelIndex& index) {
+    return MainListBox_CellBackgroundPaint(index);
+  };
+  myList->CellTextPaint = [this](const QModelIndex& index) { return MainListBox_CellTextPaint(index); };
+  myList->MouseDown = [this](const QPoint& pos, bool contextual) {
+    return MainListBox_MouseDown(pos, contextual);
+  };
+
+  myInfoField = new QLabel(QStringLiteral("Welcome!"), this);
+  myInfoField->setObjectName(QStringLiteral("MainInfoField"));
+  myInfoField->setTextFormat(Qt::PlainText);
+  myInfoField->setWordWrap(true);
+  myInfoField->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  QFont infoFont(QStringLiteral("Arial"));
+  infoFont.setPixelSize(12);
+  myInfoField->setFont(infoFont);
+  QPalette infoPalette = myInfoField->palette();
+  infoPalette.setColor(QPalette::WindowText, Qt::black);
+  myInfoField->setPalette(infoPalette);
+  myInfoField->setToolTip(shownText(kInfoFieldHelpTag));
+  myInfoField->setAccessibleDescription(shownText(kInfoFieldHelpTag));
+  myInfoField->installEventFilter(this);
+
+  myHelpText = new QLabel(shownText(kHelpText), this);
   myHelpText->setObjectName(QStringLiteral("HelpText"));
+  myHelpText->setTextFormat(Qt::PlainText);
+  myHelpText->setWordWrap(true);
+  myHelpText->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  QPalette helpPalette = myHelpText->palette();
+  helpPalette.setColor(QPalette::WindowText, kHelpTextColour);
+  myHelpText->setPalette(helpPalette);
+  // The hint lies over the list and the band; clicks go through to what is below.
+  myHelpText->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+  myCMM = new QMenu(this);
+  myCMM->setObjectName(QStringLiteral("MainCMM"));
+  connect(myCMM, &QMenu::triggered, this, [this](QAction* action) {
+    const QString itemText = action->text();
+    Application::Guarded([this, &itemText] { MainCMM_Action(itemText); });
+  });
+
+  mySwitch = new Canvas(this);
+  mySwitch->setObjectName(QStringLiteral("toogleListenButton"));
+  mySwitch->setFixedSize(kSwitchSize, kSwitchSize);
+  mySwitch->setCursor(Qt::PointingHandCursor);
+  mySwitch->setToolTip(shownText(kSwitchHelpTag));
+  mySwitch->setAccessibleName(QStringLiteral("Activity switch"));
+  mySwitch->setAccessibleDescription(shownText(kSwitchHelpTag));
+  mySwitch->MouseDown = [this](const QPoint&) { return toogleListenButton_MouseDown(); };
+
+  mySettingsButton = new QPushButton(QStringLiteral("Settings"), this);
+  mySettingsButton->setObjectName(QStringLiteral("BevelButton1"));
+  connect(mySettingsButton, &QPushButton::clicked, this,
+          [this] { Application::Guarded([this] { BevelButton1_Action(); }); });
+
   myTimer = new Timer(this);
   myTimer->setObjectName(QStringLiteral("Timer1"));
   myTimer->SetPeriod(1000);
-
-  connect(mySwitch, &QToolButton::clicked, this, [this] { toogleListenButton_MouseDown(); });
+  myTimer->SetMode(Timer::ModeOff);
   connect(myTimer, &Timer::Action, this, [this] { Timer1_Action(); });
+
+  layoutControls();
 }
 
 class MainDebugWindow* MainDebugWindow() { return ImplicitInstance<class MainDebugWindow>(); }
 
+void MainDebugWindow::layoutControls() {
+  const int w = width();
+  const int h = height();
+  myList->setGeometry(0, kBandHeight, w, qMax(0, h - kBandHeight));
+  mySwitch->move(5, 5);
+  const QSize button = mySettingsButton->sizeHint().expandedTo(QSize(84, 0));
+  const int buttonLeft = w - button.width() - 10;
+  mySettingsButton->setGeometry(buttonLeft, (kBandHeight - button.height()) / 2, button.width(), button.height());
+  const int infoLeft = 5 + kSwitchSize + 10;
+  myInfoField->setGeometry(infoLeft, 5, qMax(0, buttonLeft - 10 - infoLeft), kBandHeight - 10);
+  myHelpText->setGeometry(20, 37, qMax(0, w - 40), qMax(0, h - 37 - 20));
+}
+
+MVPHPDebugManager& MainDebugWindow::manager() const {
+  if (!myManager)
+    throw NilObjectException(QStringLiteral("the Debug Console has no debug manager"));
+  return *myManager;
+}
+
+QColor MainDebugWindow::MainListBox_CellBackgroundPaint(const QModelIndex& index) const {
+  return index.row() % 2 == 1 ? kStripe : kPlain;
+}
+
+bool MainDebugWindow::MainListBox_MouseDown(const QPoint& pos, bool contextual) {
+  if (!contextual)
+    return false;
+  // popup, not exec: the menu reports its choice through triggered, nothing waits here.
+  myCMM->popup(myList->viewport()->mapToGlobal(pos));
+  return true;
+}
+
+QColor MainDebugWindow::MainListBox_CellTextPaint(const QModelIndex& index) const {
+  if (index.column() == 1 && index.data(ListboxModel::CellTagRole).toInt() == 1)
+    return kKind1Text;
+  return Qt::black;
+}
+
+bool MainDebugWindow::MainInfoField_MouseDown() {
+  if (!myInfoField->text().isEmpty())
+    MVDebugSourceBrowser()->Show();
+  return false;
+}
+
+void MainDebugWindow::MainCMM_Action(const QString& itemText) {
+  if (itemText == kClearMessages)
+    myList->DeleteAllRows();
+}
+
+bool MainDebugWindow::toogleListenButton_MouseDown() {
+  mySwitch->SetBackdrop(mySwitch->Backdrop() == myOnButton ? myOffButton : myOnButton);
+  const QString port = App()->thePreferences->GetProperty(kPrefActiveListenPort).StringValue();
+  manager().SetPport(portFromText(port));
+  manager().ToggleServer();
+  return false;
+}
+
+void MainDebugWindow::BevelButton1_Action() { MVDebugServerSetup()->Show(); }
+
+void MainDebugWindow::Timer1_Action() { manager().PollWebApp(); }
+
+bool MainDebugWindow::FilePrint() { return false; }
+
+void MainDebugWindow::Open() {
+  MVTools::SetWindowPositionBasedOnPostfix(this, kGeometryPostfix);
+  MVTools::SetWindowSizeBasedOnPostfix(this, kGeometryPostfix);
+  myCMM->addAction(kClearMessages);
+  myOnButton = switchPicture(onButton(), maskButton());
+  myOffButton = switchPicture(offButton(), maskButton());
+  mySwitch->SetBackdrop(myOffButton);
+}
+
+void MainDebugWindow::Moved() { MVTools::SaveWindowPositionBasedOnPostfix(this, kGeometryPostfix); }
+
+void MainDebugWindow::Resized() { MVTools::SaveWindowSizeBasedOnPostfix(this, kGeometryPostfix); }
+
+void MainDebugWindow::resizeEvent(QResizeEvent* event) {
+  layoutControls();
+  Window::resizeEvent(event);
+}
+
+bool MainDebugWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == myInfoField && event->type() == QEvent::MouseButtonPress)
+    return MainInfoField_MouseDown();
+  return Window::eventFilter(watched, event);
+}
+
 void MainDebugWindow::ShowString(int kind, const QString& text) {
-  ShowString(kind, nullptr, text);
+  myHelpText->hide();
+  myList->InsertRow(0, QString());
+  myList->SetCell(0, 1, text);
+  myList->SetCellTag(0, 1, kind);
 }
 
 void MainDebugWindow::ShowString(int kind, const PicturePtr& picture, const QString& text) {
   myHelpText->hide();
   myList->InsertRow(0, QString());
-  if (picture && !text.trimmed().isEmpty())
+  if (!text.trimmed().isEmpty())
     myList->SetRowPicture(0, picture);
   myList->SetCell(0, 1, text);
   myList->SetCellTag(0, 1, kind);
@@ -57,16 +278,4 @@ void MainDebugWindow::ShowString(int kind, const PicturePtr& picture, const QStr
 
 void MainDebugWindow::ShowMessage(const QString& text) { myInfoField->setText(text); }
 
-void MainDebugWindow::ResetSwitch() {
-  mySwitch->setChecked(false);
-  mySwitch->setText(QStringLiteral("Off"));
-}
-
-void MainDebugWindow::toogleListenButton_MouseDown() {
-  mySwitch->setText(mySwitch->isChecked() ? QStringLiteral("On") : QStringLiteral("Off"));
-  const QString port = App()->thePreferences->GetProperty(kPrefActiveListenPort).StringValue();
-  myManager->SetPport(int(Text::Val(port)));
-  myManager->ToggleServer();
-}
-
-void MainDebugWindow::Timer1_Action() { myManager->PollWebApp(); }
+void MainDebugWindow::ResetSwitch() { mySwitch->SetBackdrop(myOffButton); }

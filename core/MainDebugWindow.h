@@ -3,18 +3,36 @@
 #include "framework/Picture.h"
 #include "framework/Window.h"
 
+#include <QColor>
+
+class Canvas;
 class Listbox;
 class MVPHPDebugManager;
 class QLabel;
-class QToolButton;
+class QMenu;
+class QModelIndex;
+class QPushButton;
 class Timer;
 
-// The Debug Console: every debug message and trace row, newest first, under a status line.
+// The Debug Console: every debug message and trace row, newest first, under a status line, with
+// the switch that turns the debugger on and off.
 class MainDebugWindow : public Window {
   Q_OBJECT
 
  public:
   MainDebugWindow();
+
+  // How a row looks: stripes by row index, kind-1 text in its own colour.
+  QColor MainListBox_CellBackgroundPaint(const QModelIndex& index) const;
+  bool MainListBox_MouseDown(const QPoint& pos, bool contextual);
+  QColor MainListBox_CellTextPaint(const QModelIndex& index) const;
+  bool MainInfoField_MouseDown();
+  void MainCMM_Action(const QString& itemText);
+  bool toogleListenButton_MouseDown();
+  void BevelButton1_Action();
+  void Timer1_Action();
+  // The File > Print... handler.
+  bool FilePrint();
 
   void SetManager(MVPHPDebugManager* manager) { myManager = manager; }
   void ShowString(int kind, const QString& text);
@@ -23,18 +41,32 @@ class MainDebugWindow : public Window {
   // Shows the listen switch as off, after a start of the listener failed.
   void ResetSwitch();
 
-  void toogleListenButton_MouseDown();
-  void Timer1_Action();
+  MVPHPDebugManager* myManager = nullptr;
+  PicturePtr myOnButton;
+  PicturePtr myOffButton;
+
+  static const QString kGeometryPostfix;
 
  protected:
+  void Open() override;
+  void Moved() override;
+  void Resized() override;
+  // There is no close button; a close request from the window manager is refused as well.
   bool CancelClose(bool appQuitting) override { return !appQuitting; }
 
+  void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
-  MVPHPDebugManager* myManager = nullptr;
+  void layoutControls();
+  MVPHPDebugManager& manager() const;
+
   Listbox* myList;
   QLabel* myInfoField;
   QLabel* myHelpText;
-  QToolButton* mySwitch;
+  QMenu* myCMM;
+  Canvas* mySwitch;
+  QPushButton* mySettingsButton;
   Timer* myTimer;
 };
 

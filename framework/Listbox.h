@@ -1,49 +1,14 @@
 #pragma once
 
-#include "framework/Picture.h"
-#include "framework/Variant.h"
+#include "framework/ListboxModel.h"
 
-#include <QAbstractTableModel>
+#include <QColor>
 #include <QTableView>
-#include <deque>
-#include <vector>
+#include <functional>
 
-// The rows of a Listbox: a deque, so that inserting at the top and appending are both O(1).
-class ListboxModel : public QAbstractTableModel {
-  Q_OBJECT
-
- public:
-  enum Role { CellTagRole = Qt::UserRole + 1, RowPictureRole };
-
-  explicit ListboxModel(int columns, QObject* parent = nullptr);
-
-  int rowCount(const QModelIndex& parent = {}) const override;
-  int columnCount(const QModelIndex& parent = {}) const override;
-  QVariant data(const QModelIndex& index, int role) const override;
-
-  void InsertRow(int row, const QString& firstCell);
-  void RemoveAll();
-  QString Cell(int row, int column) const;
-  void SetCell(int row, int column, const QString& text);
-  Variant CellTag(int row, int column) const;
-  void SetCellTag(int row, int column, const Variant& tag);
-  PicturePtr RowPicture(int row) const;
-  void SetRowPicture(int row, const PicturePtr& picture);
-
- private:
-  struct Row {
-    std::vector<QString> cells;
-    std::vector<Variant> tags;
-    PicturePtr picture;
-  };
-  Row& at(int row);
-  const Row& at(int row) const;
-
-  int myColumns;
-  std::deque<Row> myRows;
-};
-
-// The framework's list box: a table view over a ListboxModel with fixed row height.
+// The framework's list box: a table view over a ListboxModel, one line per row at a fixed
+// height. Its row operations speak in list rows and see every row added so far; each of them
+// first hands pending rows to the view, so the view and the caller agree.
 class Listbox : public QTableView {
   Q_OBJECT
 
@@ -51,17 +16,41 @@ class Listbox : public QTableView {
   explicit Listbox(int columns, QWidget* parent = nullptr);
 
   ListboxModel* Model() const { return myModel; }
-  int ListCount() const { return myModel->rowCount(); }
-  void InsertRow(int row, const QString& firstCell) { myModel->InsertRow(row, firstCell); }
-  void AddRow(const QString& firstCell) { myModel->InsertRow(myModel->rowCount(), firstCell); }
-  void DeleteAllRows() { myModel->RemoveAll(); }
-  QString Cell(int row, int column) const { return myModel->Cell(row, column); }
-  void SetCell(int row, int column, const QString& text) { myModel->SetCell(row, column, text); }
-  Variant CellTag(int row, int column) const { return myModel->CellTag(row, column); }
-  void SetCellTag(int row, int column, const Variant& tag) { myModel->SetCellTag(row, column, tag); }
-  PicturePtr RowPicture(int row) const { return myModel->RowPicture(row); }
-  void SetRowPicture(int row, const PicturePtr& picture) { myModel->SetRowPicture(row, picture); }
+
+  int ListCount();
+  // The row added or inserted last, -1 when none.
+  int LastIndex();
+  void InsertRow(int row, const QString& firstCell);
+  void AddRow(const QString& firstCell);
+  void RemoveRow(int row);
+  void DeleteAllRows();
+  QString Cell(int row, int column);
+  void SetCell(int row, int column, const QString& text);
+  Variant CellTag(int row, int column);
+  void SetCellTag(int row, int column, const Variant& tag);
+  void SetCellTag(int row, int column, int tag);
+  PicturePtr RowPicture(int row);
+  void SetRowPicture(int row, const PicturePtr& picture);
+
+  // Column widths in pixels, separated by commas ("30" or "150,80"); the last column takes
+  // what is left.
+  void SetColumnWidths(const QString& widths);
+  void SetHasHeading(bool hasHeading);
+  void SetHeading(int column, const QString& text);
+
+  // The owner's say in how a cell looks: the colour behind it and the colour of its text.
+  // An invalid colour keeps the style's. Called while painting, with the view's index.
+  std::function<QColor(const QModelIndex& index)> CellBackgroundPaint;
+  std::function<QColor(const QModelIndex& index)> CellTextPaint;
+  // A mouse press on the list, at pos in the list's viewport; contextual is true for a
+  // secondary-button click or a Ctrl+click. True when the owner handled it: the list then
+  // leaves the press alone.
+  std::function<bool(const QPoint& pos, bool contextual)> MouseDown;
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
 
  private:
   ListboxModel* myModel;
+  int myLastIndex = -1;
 };

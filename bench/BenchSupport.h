@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+// Shared by the benchmark programs: a private preferences folder and the process's memory.
+namespace BenchSupport {
+
+// Points XDG_CONFIG_HOME at a fresh temporary folder; call before the application object exists.
+void usePrivateConfigFolder();
+// The same, and the offscreen platform.
+void prepareOffscreen();
+
+// Resident set size and its peak, in kB, from /proc/self/status.
+long residentKilobytes();
+long peakResidentKilobytes();
+
+// A text of exactly 60 characters, different for every n.
+QString sixtyCharacterText(long n);
+
+}  // namespace BenchSupport

@@ -1,0 +1,50 @@
+// The Debug Console with a few rows of every kind, for looking at it. Under Xvfb:
+//   build/bench/console_showcase 4 & sleep 2; import -window root /tmp/console.png
+// The first argument is how many seconds it stays open (default 5). It switches the listener
+// on (on a free loopback port), so the switch shows its on picture. With "empty" as the
+// second argument it shows the console as it starts instead.
+#include "BenchSupport.h"
+
+#include "core/MainDebugWindow.h"
+#include "prefs/MVPreferences.h"
+#include "shell/App.h"
+#include "shell/Pictures.h"
+
+#include <QTcpServer>
+#include <QTimer>
+
+int main(int argc, char** argv) {
+  BenchSupport::usePrivateConfigFolder();
+  class App app(argc, argv);
+  App()->Init();
+  const int seconds = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 5;
+
+  QTcpServer probe;
+  probe.listen(QHostAddress::LocalHost);
+  const quint16 port = probe.serverPort();
+  probe.close();
+  App()->thePreferences->SetProperty(kPrefActiveListenPort, QString::number(port));
+
+  class MainDebugWindow* console = MainDebugWindow();
+  console->move(40, 40);
+  QTimer::singleShot(seconds * 1000, &app, [] { App()->Quit(0); });
+  if (argc > 2 && QByteArray(argv[2]) == "empty")
+    return app.exec();
+  console->toogleListenButton_MouseDown();
+
+  // What a short session leaves behind, oldest first: messages, a notice from PHP, a trace,
+  // a message of an unknown type and kind-1 continuation lines.
+  console->ShowString(2, about_16(), QStringLiteral("  Session started for /shop/cart.php"));
+  console->ShowString(2, about_16(), QStringLiteral("  user id = 4711"));
+  console->ShowString(2, exp_16(), QStringLiteral("  PHP[8] Undefined index: qty in cart.php on line 42"));
+  console->ShowString(1, QStringLiteral("    ... total recomputed from 3 items"));
+  console->ShowString(2, QString());
+  console->ShowString(2, QStringLiteral("      index.php( 'checkout' ) [index.php : 12]"));
+  console->ShowString(2, QStringLiteral("    Shop::dispatch( 'checkout', Array ) [Shop.php : 88]"));
+  console->ShowString(2, picts_16(), QStringLiteral("  Cart::add( 3, 'x' ) [cart.php : 42]"));
+  console->ShowString(2, help_16(), QStringLiteral("'ping': <debug><type>ping</type></debug>"));
+  console->ShowString(1, QStringLiteral("    ... cache miss for product 17"));
+  console->ShowString(2, about_16(), QStringLiteral("  Order 2024-0193 stored"));
+
+  return app.exec();
+}
