@@ -20,28 +20,27 @@ QString compact(const QString& text) {
 bool fitsInt32(const Variant& tag, qint32* value) {
   if (tag.GetType() != Variant::Type::Integer)
     return false;
-  bool ok = false;
-  const qint64 wide = tag.StringValue().toLongLong(&ok);
-  if (!ok || wide < std::numeric_limits<qint32>::min() || wide > std::numeric_limits<qint32>::max())
+  const qint64 wide = tag.IntegerValue();
+  if (wide < std::numeric_limits<qint32>::min() || wide > std::numeric_limits<qint32>::max())
     return false;
   *value = qint32(wide);
   return true;
 }
 
+// Cell tags as the view's roles see them: numbers and truth values as such, the rest as text.
 QVariant toQVariant(const Variant& value) {
   switch (value.GetType()) {
     case Variant::Type::Nil:
       return {};
     case Variant::Type::Integer:
-      return value.StringValue().toLongLong();
+      return value.IntegerValue();
     case Variant::Type::Double:
-      return value.StringValue().toDouble();
+      return value.DoubleValue();
     case Variant::Type::Boolean:
-      return value == Variant(true);
-    case Variant::Type::String:
+      return value.BooleanValue();
+    default:
       return value.StringValue();
   }
-  return {};
 }
 
 }  // namespace
