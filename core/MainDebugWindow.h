@@ -35,8 +35,8 @@ class MainDebugWindow : public Window {
   bool FilePrint();
 
   void SetManager(MVPHPDebugManager* manager) { myManager = manager; }
-  void ShowString(int kind, const QString& text);
-  void ShowString(int kind, const PicturePtr& picture, const QString& text);
+  virtual void ShowString(int kind, const QString& text);
+  virtual void ShowString(int kind, const PicturePtr& picture, const QString& text);
   void ShowMessage(const QString& text);
   // Shows the listen switch as off, after a start of the listener failed.
   void ResetSwitch();

@@ -6,6 +6,7 @@
 #include "core/MVPHPDebugManager.h"
 #include "core/MainDebugWindow.h"
 #include "framework/Listbox.h"
+#include "framework/RuntimeException.h"
 #include "shell/Pictures.h"
 
 #include <QLabel>
@@ -62,6 +63,29 @@ QByteArray call(const QByteArray& file, const QByteArray& cls, const QByteArray&
 QByteArray trace(const QByteArray& calls) {
   return "<debug><type>trace</type><data><trace>" + calls + "</trace></data></debug>";
 }
+
+// A console whose nth row fails to go in, as a window operation may.
+class FailingConsole : public MainDebugWindow {
+ public:
+  explicit FailingConsole(int failingRow) : myFailingRow(failingRow) {}
+
+  void ShowString(int kind, const QString& text) override {
+    failOnce();
+    MainDebugWindow::ShowString(kind, text);
+  }
+  void ShowString(int kind, const PicturePtr& picture, const QString& text) override {
+    failOnce();
+    MainDebugWindow::ShowString(kind, picture, text);
+  }
+
+ private:
+  void failOnce() {
+    if (++myRows == myFailingRow)
+      throw OutOfBoundsException(QStringLiteral("row refused"));
+  }
+  int myFailingRow;
+  int myRows = 0;
+};
 
 }  // namespace
 
@@ -165,6 +189,30 @@ class DispatchTest : public QObject {
     QFETCH(QStringList, rows);
     App()->thePHPDebugManager->processIncoming(document);
     QCOMPARE(consoleRows(), rows);
+  }
+
+  void rowsBeforeAFailureStayBelowTheErrorRows() {
+    // The separator and four calls go in; the fifth call's row fails.
+    QByteArray calls;
+    for (int i = 1; i <= 6; ++i)
+      calls += call("f.php", "", "f" + QByteArray::number(i), QByteArray::number(i), {});
+    const QByteArray document = trace(calls);
+
+    FailingConsole failing(6);
+    failing.RaiseOpen();
+    MVPHPDebugManager* manager = App()->thePHPDebugManager.get();
+    const QPointer<class MainDebugWindow> console = manager->myDebugWindow;
+    manager->myDebugWindow = &failing;
+    manager->processIncoming(document);
+    manager->myDebugWindow = console;
+
+    Listbox* list = failing.Control<Listbox>(QStringLiteral("MainListBox"));
+    QStringList rows;
+    for (int r = 0; r < list->ListCount(); ++r)
+      rows << list->Cell(r, 1);
+    QCOMPARE(rows, (QStringList{"Vetrano: Internal erro [OOBE]", QString::fromUtf8(document),
+                                "      f4(  ) [f.php : 4]", "        f3(  ) [f.php : 3]",
+                                "          f2(  ) [f.php : 2]", "            f1(  ) [f.php : 1]", ""}));
   }
 
   void bytesOutsideUtf8AreKeptAsLatin1() {
