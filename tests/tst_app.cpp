@@ -1,0 +1,77 @@
+// The application object's shared operations.
+#include "TestSupport.h"
+
+#include "framework/RuntimeException.h"
+
+#include <functional>
+#include <memory>
+
+using ExceptionFactory = std::function<void()>;
+Q_DECLARE_METATYPE(ExceptionFactory)
+
+class AppTest : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void describeException_data() {
+    QTest::addColumn<ExceptionFactory>("raise");
+    QTest::addColumn<QString>("code");
+    QTest::newRow("nil object") << ExceptionFactory([] { throw NilObjectException(); }) << "NOE";
+    QTest::newRow("illegal cast") << ExceptionFactory([] { throw IllegalCastException(); }) << "ICE";
+    QTest::newRow("key not found") << ExceptionFactory([] { throw KeyNotFoundException(); }) << "KNFE";
+    QTest::newRow("out of memory") << ExceptionFactory([] { throw OutOfMemoryException(); }) << "OOME";
+    QTest::newRow("std::bad_alloc") << ExceptionFactory([] { throw std::bad_alloc(); }) << "OOME";
+    QTest::newRow("out of bounds") << ExceptionFactory([] { throw OutOfBoundsException(); }) << "OOBE";
+    QTest::newRow("std::out_of_range")
+        << ExceptionFactory([] { (void)std::vector<int>().at(3); }) << "OOBE";
+    QTest::newRow("regex") << ExceptionFactory([] { throw RegExException(); }) << "REE";
+    QTest::newRow("shell") << ExceptionFactory([] { throw ShellNotAvailableException(); }) << "SNAE";
+    QTest::newRow("stack overflow") << ExceptionFactory([] { throw StackOverflowException(); }) << "SOE";
+    QTest::newRow("type mismatch") << ExceptionFactory([] { throw TypeMismatchException(); }) << "TME";
+    QTest::newRow("unsupported format")
+        << ExceptionFactory([] { throw UnsupportedFormatException(); }) << "USFE";
+    QTest::newRow("xml") << ExceptionFactory([] { throw XmlException(); }) << "XML";
+    QTest::newRow("xml dom is not xml") << ExceptionFactory([] { throw XmlDomException(); }) << "XDO";
+    QTest::newRow("plain runtime exception") << ExceptionFactory([] { throw RuntimeException(); }) << "GE";
+    QTest::newRow("other std::exception") << ExceptionFactory([] { throw std::runtime_error("x"); }) << "GE";
+    QTest::newRow("not an exception class") << ExceptionFactory([] { throw 42; }) << "GE";
+  }
+
+  void describeException() {
+    QFETCH(ExceptionFactory, raise);
+    QFETCH(QString, code);
+    QString described;
+    try {
+      raise();
+    } catch (...) {
+      described = VisitRuntimeException(std::current_exception(), [](const RuntimeException* e) {
+        return App::DescribeException(e);
+      });
+    }
+    QCOMPARE(described, code);
+  }
+
+  void versionText_data() {
+    QTest::addColumn<int>("major");
+    QTest::addColumn<int>("minor");
+    QTest::addColumn<int>("build");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("1.2 build 34") << 1 << 2 << 34 << "1.2 [build 34]";
+    QTest::newRow("2.0 build 0") << 2 << 0 << 0 << "2.0 [build 0]";
+  }
+
+  void versionText() {
+    QFETCH(int, major);
+    QFETCH(int, minor);
+    QFETCH(int, build);
+    QFETCH(QString, text);
+    App()->MajorVersion = major;
+    App()->MinorVersion = minor;
+    App()->NonReleaseVersion = build;
+    App()->BugVersion = 7;  // not part of the text
+    QCOMPARE(App()->GetAppVersion(), text);
+  }
+};
+
+VETRANO_TEST_MAIN(AppTest)
+#include "tst_app.moc"
