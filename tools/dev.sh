@@ -33,7 +33,7 @@ case "${1:-}" in
     install_missing
     configure_and_build
     if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-      echo "No display found: starting Vetrano under Xvfb (xvfb-run); it listens on 127.0.0.1 as usual."
+      echo "No display found: starting Vetrano under Xvfb (xvfb-run), where its windows are not visible."
       exec xvfb-run -a -s "-screen 0 1280x800x24" "$build/vetrano"
     fi
     exec "$build/vetrano"
