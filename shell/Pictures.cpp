@@ -2,60 +2,39 @@
 
 #include "framework/RuntimeException.h"
 
+#include <QHash>
+
 namespace {
 
-PicturePtr loadPicture(int resourceId) {
-  QImage image(QStringLiteral(":/pictures/%1.png").arg(resourceId));
-  if (image.isNull())
-    return nullptr;
-  return std::make_shared<Picture>(std::move(image));
-}
-
-PicturePtr cached(PicturePtr& cache, int resourceId) {
-  if (!cache)
-    cache = loadPicture(resourceId);
-  return cache;
+// The picture with the given resource id, loaded on first use and shared afterwards; nullptr
+// while it is missing, so that the next call looks again.
+PicturePtr cachedPicture(int resourceId, void (*afterLoading)(Picture&) = nullptr) {
+  static QHash<int, PicturePtr> cache;
+  PicturePtr& picture = cache[resourceId];
+  if (!picture) {
+    const QImage image(QStringLiteral(":/pictures/%1.png").arg(resourceId));
+    if (image.isNull())
+      return nullptr;
+    picture = std::make_shared<Picture>(image);
+    if (afterLoading)
+      afterLoading(*picture);
+  }
+  return picture;
 }
 
 }  // namespace
 
-PicturePtr exp_16() {
-  static PicturePtr cache;
-  return cached(cache, 168);
-}
+PicturePtr exp_16() { return cachedPicture(168); }
 
 PicturePtr help_16() {
-  static PicturePtr cache;
-  if (cache)
-    return cache;
-  cache = loadPicture(169);
-  if (!cache)
+  PicturePtr picture = cachedPicture(169, [](Picture& loaded) { loaded.Transparent = 1; });
+  if (!picture)
     throw NilObjectException(QStringLiteral("picture 169 is missing"));
-  cache->Transparent = 1;
-  return cache;
+  return picture;
 }
 
-PicturePtr about_16() {
-  static PicturePtr cache;
-  return cached(cache, 172);
-}
-
-PicturePtr picts_16() {
-  static PicturePtr cache;
-  return cached(cache, 173);
-}
-
-PicturePtr offButton() {
-  static PicturePtr cache;
-  return cached(cache, 176);
-}
-
-PicturePtr onButton() {
-  static PicturePtr cache;
-  return cached(cache, 177);
-}
-
-PicturePtr maskButton() {
-  static PicturePtr cache;
-  return cached(cache, 178);
-}
+PicturePtr about_16() { return cachedPicture(172); }
+PicturePtr picts_16() { return cachedPicture(173); }
+PicturePtr offButton() { return cachedPicture(176); }
+PicturePtr onButton() { return cachedPicture(177); }
+PicturePtr maskButton() { return cachedPicture(178); }
