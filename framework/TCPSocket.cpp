@@ -4,16 +4,41 @@
 
 #include <QTcpSocket>
 
+#ifdef Q_OS_UNIX
+#include <sys/socket.h>
+#include <unistd.h>
+#endif
+
+namespace {
+#if defined(MSG_NOSIGNAL)
+constexpr int kSendFlags = MSG_NOSIGNAL;
+#else
+constexpr int kSendFlags = 0;
+#endif
+}  // namespace
+
 TCPSocket::TCPSocket(QObject* parent) : QObject(parent) {
   myIdleTimer.setSingleShot(true);
   connect(&myIdleTimer, &QTimer::timeout, this, [this] { onError(TimedOut); });
 }
 
-TCPSocket::~TCPSocket() = default;
+TCPSocket::~TCPSocket() { releasePeerDescriptor(); }
 
 void TCPSocket::Attach(QTcpSocket* socket) {
   mySocket = socket;
   socket->setParent(this);
+#ifdef Q_OS_UNIX
+  // Qt closes its descriptor as soon as the peer ends its sending side, so a peer that
+  // half-closes could never read our answer. A second descriptor keeps the connection open
+  // for that answer; it goes once Qt is done with the connection.
+  myPeerDescriptor = ::dup(int(socket->socketDescriptor()));
+#if defined(SO_NOSIGPIPE)
+  if (myPeerDescriptor >= 0) {
+    const int on = 1;
+    ::setsockopt(myPeerDescriptor, SOL_SOCKET, SO_NOSIGPIPE, &on, sizeof on);
+  }
+#endif
+#endif
   connect(socket, &QTcpSocket::readyRead, this, &TCPSocket::onReadyRead);
   connect(socket, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError error) {
     onError(error == QAbstractSocket::RemoteHostClosedError ? LostConnection : int(error));
@@ -24,6 +49,7 @@ void TCPSocket::Attach(QTcpSocket* socket) {
     if (!myClosed)
       onError(LostConnection);
     myIdleTimer.stop();
+    releasePeerDescriptor();
     Q_EMIT finished();
     deleteLater();
   });
@@ -38,8 +64,18 @@ QByteArray TCPSocket::ReadAll() { return mySocket ? mySocket->readAll() : QByteA
 qint64 TCPSocket::BytesAvailable() const { return mySocket ? mySocket->bytesAvailable() : 0; }
 
 void TCPSocket::Write(const QByteArray& bytes) {
-  if (IsConnected())
+  if (myClosed || !mySocket)
+    return;
+  if (mySocket->isValid() && mySocket->state() == QAbstractSocket::ConnectedState) {
     mySocket->write(bytes);
+    return;
+  }
+#ifdef Q_OS_UNIX
+  // The peer ended its side and Qt let go of the connection: answer on our own descriptor.
+  // The answers are a few bytes, so one send takes them whole or the peer is gone.
+  if (myPeerDescriptor >= 0)
+    (void)::send(myPeerDescriptor, bytes.constData(), size_t(bytes.size()), kSendFlags);
+#endif
 }
 
 void TCPSocket::Close() {
@@ -47,12 +83,24 @@ void TCPSocket::Close() {
     return;
   myClosed = true;
   myIdleTimer.stop();
-  if (mySocket && mySocket->state() == QAbstractSocket::ConnectedState)
-    mySocket->disconnectFromHost();
+  if (mySocket && mySocket->isValid() && mySocket->state() == QAbstractSocket::ConnectedState)
+    mySocket->disconnectFromHost();  // the second descriptor goes once Qt has flushed and closed
+  else
+    releasePeerDescriptor();
+}
+
+void TCPSocket::releasePeerDescriptor() {
+#ifdef Q_OS_UNIX
+  if (myPeerDescriptor >= 0) {
+    ::close(myPeerDescriptor);
+    myPeerDescriptor = -1;
+  }
+#endif
 }
 
 bool TCPSocket::IsConnected() const {
-  return mySocket && !myClosed && mySocket->state() == QAbstractSocket::ConnectedState;
+  return mySocket && !myClosed && mySocket->isValid() &&
+         mySocket->state() == QAbstractSocket::ConnectedState;
 }
 
 void TCPSocket::SetIdleTimeout(int milliseconds) {

@@ -43,9 +43,11 @@ class TCPSocket : public QObject {
  private:
   void onReadyRead();
   void onError(int code);
+  void releasePeerDescriptor();
 
   QTcpSocket* mySocket = nullptr;
   QTimer myIdleTimer;
+  int myPeerDescriptor = -1;
   int myLastErrorCode = 0;
   bool myClosed = false;
 };

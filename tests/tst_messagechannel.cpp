@@ -10,6 +10,7 @@
 #include "framework/Timer.h"
 #include "prefs/MVPreferences.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -27,6 +28,15 @@ QStringList consoleTexts() {
   for (int r = 0; r < consoleList()->ListCount(); ++r)
     rows << consoleList()->Cell(r, 1);
   return rows;
+}
+
+// The process's open sockets (Linux); the event loop's own descriptors come and go apart.
+int openSockets() {
+  int sockets = 0;
+  const auto descriptors = QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::Files | QDir::System);
+  for (const QFileInfo& descriptor : descriptors)
+    sockets += descriptor.symLinkTarget().contains(QLatin1String("socket:")) ? 1 : 0;
+  return sockets;
 }
 
 quint16 freePort() {
@@ -151,9 +161,7 @@ class MessageChannelTest : public QObject {
     if (halfClose)
       peer.halfClose();
     QVERIFY(waitClosed(peer));
-    // A peer that ended its sending side loses the answer: the connection ends at its end of file.
-    if (!halfClose)
-      QCOMPARE(peer.answer, QByteArray("ok"));
+    QCOMPARE(peer.answer, QByteArray("ok"));
     QCOMPARE(consoleTexts(), rows);
   }
 
@@ -194,6 +202,7 @@ class MessageChannelTest : public QObject {
 
   void manyConnectionsAtOnceAreAllAnswered() {
     startListening();
+    const int socketsBefore = openSockets();
     std::vector<std::unique_ptr<Peer>> peers;
     for (int i = 0; i < 150; ++i) {
       peers.push_back(std::make_unique<Peer>(myPort));
@@ -204,6 +213,8 @@ class MessageChannelTest : public QObject {
       QCOMPARE(peer->answer, QByteArray("ok"));
     }
     QCOMPARE(consoleList()->ListCount(), 150);
+    peers.clear();
+    QTRY_COMPARE(openSockets(), socketsBefore);  // no connection outlives its answer
   }
 
   void activeSwitchTexts() {
