@@ -17,13 +17,16 @@ ServerSocket::~ServerSocket() {
 bool ServerSocket::Listen() {
   if (myServer.isListening())
     return true;
-  if (Port < 0 || Port > 65535) {
-    myServer.close();
+  // Port 0 would bind some free port that no peer knows of.
+  if (Port < 1 || Port > 65535) {
+    myErrorString = QStringLiteral("the port must be a number from 1 to 65535");
     return false;
   }
   myServer.setMaxPendingConnections(qMax(30, MinimumSocketsAvailable));
-  if (!myServer.listen(QHostAddress::Any, quint16(Port)))
+  if (!myServer.listen(QHostAddress::Any, quint16(Port))) {
+    myErrorString = myServer.errorString();
     return false;
+  }
   refillPool();
   return true;
 }

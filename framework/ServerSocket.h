@@ -28,7 +28,7 @@ class ServerSocket : public QObject {
   int ActiveConnections() const { return myActive; }
   // The port actually bound (differs from Port when Port is 0).
   int BoundPort() const { return myServer.serverPort(); }
-  QString ErrorString() const { return myServer.errorString(); }
+  QString ErrorString() const { return myErrorString; }
 
   // The machine's first non-loopback IPv4 address, else 127.0.0.1.
   static QString LocalAddress();
@@ -43,4 +43,5 @@ class ServerSocket : public QObject {
   QTcpServer myServer;
   std::deque<TCPSocket*> myPool;
   int myActive = 0;
+  QString myErrorString;
 };

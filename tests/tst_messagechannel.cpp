@@ -267,6 +267,27 @@ class MessageChannelTest : public QObject {
     QVERIFY(infoLine().startsWith(QStringLiteral("Debugger enabled")));
   }
 
+  void portsNoPeerCouldReachAreRefused_data() {
+    QTest::addColumn<QString>("portText");
+    QTest::addColumn<int>("port");
+    QTest::newRow("no number") << "abc" << 0;
+    QTest::newRow("beyond the range") << "70000" << 70000;
+    QTest::newRow("negative") << "-5" << -5;
+  }
+
+  void portsNoPeerCouldReachAreRefused() {
+    QFETCH(QString, portText);
+    QFETCH(int, port);
+    prefs()->SetProperty(kPrefDebugMode, QStringLiteral("a"));
+    prefs()->SetProperty(kPrefActiveListenPort, portText);
+    switchClick();
+    QCOMPARE(manager()->myPort, port);
+    QVERIFY(!manager()->myServerSocket);
+    QCOMPARE(infoLine(), QStringLiteral("Debugger disabled") + Platform::EndOfLine() +
+                             QStringLiteral("Could not listen on port %1: the port must be a number "
+                                            "from 1 to 65535").arg(port));
+  }
+
   void passiveSwitchTexts() {
     prefs()->SetProperty(kPrefDebugMode, QStringLiteral("p"));
     Timer* timer = MainDebugWindow()->Control<Timer>(QStringLiteral("Timer1"));
