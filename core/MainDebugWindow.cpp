@@ -19,7 +19,6 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
-#include <limits>
 
 const QString MainDebugWindow::kGeometryPostfix = QStringLiteral("vetrMainDebug");
 
@@ -77,16 +76,6 @@ PicturePtr switchPicture(const PicturePtr& face, const PicturePtr& mask) {
   auto picture = std::make_shared<Picture>(std::move(image));
   picture->Transparent = 1;
   return picture;
-}
-
-// The port text as a whole number; values beyond an Integer's range are held at its ends.
-int portFromText(const QString& text) {
-  const double value = Text::Val(text);
-  if (!(value > double(std::numeric_limits<int>::min())))
-    return value < 0 ? std::numeric_limits<int>::min() : 0;
-  if (value >= double(std::numeric_limits<int>::max()))
-    return std::numeric_limits<int>::max();
-  return int(value);
 }
 
 }  // namespace
@@ -225,7 +214,7 @@ void MainDebugWindow::MainCMM_Action(const QString& itemText) {
 bool MainDebugWindow::toogleListenButton_MouseDown() {
   mySwitch->SetBackdrop(mySwitch->Backdrop() == myOnButton ? myOffButton : myOnButton);
   const QString port = App()->thePreferences->GetProperty(kPrefActiveListenPort).StringValue();
-  manager().SetPport(portFromText(port));
+  manager().SetPport(Text::IntegerOf(Text::Val(port)));
   manager().ToggleServer();
   return false;
 }

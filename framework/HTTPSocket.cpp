@@ -166,15 +166,7 @@ void HTTPSocket::onSocketError(int error) {
     finishWithError(socketErrorNumber(QAbstractSocket::SocketError(error)));
 }
 
-void HTTPSocket::onTimeout() {
-  if (myDone)
-    return;
-  myDone = true;
-  myErrorCode = TimedOut;
-  dropSocket();
-  if (myLoop)
-    myLoop->quit();
-}
+void HTTPSocket::onTimeout() { finishWithError(TimedOut); }
 
 void HTTPSocket::finishPage() {
   if (myDone)

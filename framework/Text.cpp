@@ -2,6 +2,9 @@
 
 #include <QStringDecoder>
 
+#include <cmath>
+#include <limits>
+
 namespace Text {
 
 double Val(const QString& text) {
@@ -39,6 +42,16 @@ double Val(const QString& text) {
   bool ok = false;
   const double value = text.mid(start, i - start).toDouble(&ok);
   return ok ? value : 0;
+}
+
+int IntegerOf(double value) {
+  if (std::isnan(value))
+    return 0;
+  if (value >= double(std::numeric_limits<int>::max()))
+    return std::numeric_limits<int>::max();
+  if (value <= double(std::numeric_limits<int>::min()))
+    return std::numeric_limits<int>::min();
+  return int(value);
 }
 
 QString DecodeBytes(const QByteArray& bytes) {

@@ -10,6 +10,10 @@ namespace Text {
 // The leading decimal number of a text (after leading blanks), 0 when there is none.
 double Val(const QString& text);
 
+// A number as an Integer: the fraction dropped, values beyond the range held at its ends, and
+// NaN as 0 (a plain conversion of those is undefined).
+int IntegerOf(double value);
+
 // Bytes as text: UTF-8 when they are valid UTF-8, otherwise Latin-1, so that no byte is lost to
 // a replacement character.
 QString DecodeBytes(const QByteArray& bytes);

@@ -8,9 +8,7 @@
 
 #include <QFile>
 #include <QSaveFile>
-#include <cmath>
 #include <cstring>
-#include <limits>
 #include <new>
 #include <string>
 #include <unordered_set>
@@ -284,16 +282,6 @@ Variant storageByKey(const Variant& storage, const Variant& key) {
   return {};
 }
 
-int integerOf(double value) {
-  if (std::isnan(value))
-    return 0;
-  if (value >= double(std::numeric_limits<int>::max()))
-    return std::numeric_limits<int>::max();
-  if (value <= double(std::numeric_limits<int>::min()))
-    return std::numeric_limits<int>::min();
-  return int(value);
-}
-
 // The leading hexadecimal digits of a text, as an RGB value; 0 when there are none.
 quint32 hexOf(const QString& text) {
   quint32 value = 0;
@@ -343,7 +331,7 @@ void parseXML(const pugi::xml_node& node, const Variant& storage, int depth) {
     Variant value;
     if (is("null")) {
     } else if (is("integer")) {
-      value = integerOf(Text::Val(nodeContents(child)));
+      value = Text::IntegerOf(Text::Val(nodeContents(child)));
     } else if (is("real")) {
       value = Text::Val(nodeContents(child));
     } else if (is("date")) {
@@ -491,12 +479,12 @@ bool LoadXML(const std::shared_ptr<Dictionary>& d, const pugi::xml_document& doc
       required(first);
       if (std::strcmp(first.name(), "dict") != 0)
         return false;
-      if (Text::Val(QString::fromUtf8(root.attribute("version").value())) > Text::Val(QStringLiteral("1.0")))
+      if (Text::Val(QString::fromUtf8(root.attribute("version").value())) > 1.0)
         return false;
       parseXML(first, storage, 1);
       return true;
     }
-    if (Text::Val(QString::fromUtf8(root.attribute("version").value())) > Text::Val(QStringLiteral("1.1")))
+    if (Text::Val(QString::fromUtf8(root.attribute("version").value())) > 1.1)
       return false;
     parseXML(root, storage, 1);
     return true;
