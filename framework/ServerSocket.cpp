@@ -3,6 +3,7 @@
 #include "framework/Application.h"
 #include "framework/TCPSocket.h"
 
+#include <QCoreApplication>
 #include <QNetworkInterface>
 #include <QTcpSocket>
 
@@ -75,6 +76,9 @@ void ServerSocket::acceptPending() {
     }
     TCPSocket* socket = myPool.front();
     myPool.pop_front();
+    // A connection outlives the listener that accepted it: stopping to listen must not cut a
+    // message short. It deletes itself once done.
+    socket->setParent(QCoreApplication::instance());
     ++myActive;
     connect(socket, &TCPSocket::finished, this, [this] {
       --myActive;

@@ -200,6 +200,20 @@ class MessageChannelTest : public QObject {
              qPrintable(rows.first()));
   }
 
+  void switchingOffLetsOpenConnectionsFinish() {
+    startListening();
+    Peer peer(myPort);
+    QVERIFY(peer.connected());
+    peer.send("<debug><type>message</type><data>under");
+    QTest::qWait(50);
+    stopListening();
+    QCOMPARE(infoLine(), QStringLiteral("Debugger disabled"));
+    peer.send(" way</data></debug>");
+    QVERIFY(waitClosed(peer));
+    QCOMPARE(peer.answer, QByteArray("ok"));
+    QCOMPARE(consoleTexts(), QStringList{"  under way"});
+  }
+
   void manyConnectionsAtOnceAreAllAnswered() {
     startListening();
     const int socketsBefore = openSockets();
