@@ -64,12 +64,12 @@ QByteArray TCPSocket::ReadAll() { return mySocket ? mySocket->readAll() : QByteA
 qint64 TCPSocket::BytesAvailable() const { return mySocket ? mySocket->bytesAvailable() : 0; }
 
 void TCPSocket::Write(const QByteArray& bytes) {
-  if (myClosed || !mySocket)
-    return;
-  if (mySocket->isValid() && mySocket->state() == QAbstractSocket::ConnectedState) {
+  if (IsConnected()) {
     mySocket->write(bytes);
     return;
   }
+  if (myClosed)
+    return;
 #ifdef Q_OS_UNIX
   // The peer ended its side and Qt let go of the connection: answer on our own descriptor.
   // The answers are a few bytes, so one send takes them whole or the peer is gone.
@@ -81,9 +81,10 @@ void TCPSocket::Write(const QByteArray& bytes) {
 void TCPSocket::Close() {
   if (myClosed)
     return;
+  const bool qtHoldsTheConnection = IsConnected();
   myClosed = true;
   myIdleTimer.stop();
-  if (mySocket && mySocket->isValid() && mySocket->state() == QAbstractSocket::ConnectedState)
+  if (qtHoldsTheConnection)
     mySocket->disconnectFromHost();  // the second descriptor goes once Qt has flushed and closed
   else
     releasePeerDescriptor();
