@@ -249,17 +249,17 @@ bool MainDebugWindow::eventFilter(QObject* watched, QEvent* event) {
   return Window::eventFilter(watched, event);
 }
 
-void MainDebugWindow::ShowString(int kind, const QString& text) {
-  myHelpText->hide();
-  myList->InsertRow(0, QString());
-  myList->SetCell(0, 1, text);
-  myList->SetCellTag(0, 1, kind);
-}
+void MainDebugWindow::ShowString(int kind, const QString& text) { insertRow(kind, nullptr, text); }
 
 void MainDebugWindow::ShowString(int kind, const PicturePtr& picture, const QString& text) {
+  insertRow(kind, picture, text);
+}
+
+void MainDebugWindow::insertRow(int kind, const PicturePtr& picture, const QString& text) {
   myHelpText->hide();
   myList->InsertRow(0, QString());
-  if (!text.trimmed().isEmpty())
+  // A blank row never carries an icon.
+  if (picture && !text.trimmed().isEmpty())
     myList->SetRowPicture(0, picture);
   myList->SetCell(0, 1, text);
   myList->SetCellTag(0, 1, kind);

@@ -59,6 +59,7 @@ class MainDebugWindow : public Window {
 
  private:
   void layoutControls();
+  void insertRow(int kind, const PicturePtr& picture, const QString& text);
   MVPHPDebugManager& manager() const;
 
   Listbox* myList;
