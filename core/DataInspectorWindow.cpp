@@ -5,7 +5,7 @@
 #include <QVBoxLayout>
 
 DataInspectorWindow::DataInspectorWindow() {
-  setAttribute(Qt::WA_DeleteOnClose, false);
+  HideInsteadOfClosing();
   setWindowTitle(QStringLiteral("Data Inspector"));
   auto* layout = new QVBoxLayout(this);
   myList = new Listbox(2, this);
@@ -20,11 +20,4 @@ class DataInspectorWindow* DataInspectorWindow() {
 void DataInspectorWindow::AddVariable(const QString& name, const QString& value) {
   myList->AddRow(name);
   myList->SetCell(myList->ListCount() - 1, 1, value);
-}
-
-bool DataInspectorWindow::CancelClose(bool appQuitting) {
-  if (appQuitting)
-    return false;
-  Hide();
-  return true;
 }

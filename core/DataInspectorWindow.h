@@ -13,9 +13,6 @@ class DataInspectorWindow : public Window {
 
   void AddVariable(const QString& name, const QString& value);
 
- protected:
-  bool CancelClose(bool appQuitting) override;
-
  private:
   Listbox* myList;
 };

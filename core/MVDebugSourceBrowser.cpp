@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 MVDebugSourceBrowser::MVDebugSourceBrowser() {
-  setAttribute(Qt::WA_DeleteOnClose, false);
+  HideInsteadOfClosing();
   setWindowTitle(QStringLiteral("Source View"));
   resize(669, 330);
   auto* layout = new QVBoxLayout(this);
@@ -34,11 +34,4 @@ void MVDebugSourceBrowser::ShowSource(const QString& name, const QString& conten
   }
   myFiles.push_back(MVFilePointer{name, contents});
   mySourceViewField->setPlainText(contents);
-}
-
-bool MVDebugSourceBrowser::CancelClose(bool appQuitting) {
-  if (appQuitting)
-    return false;
-  Hide();
-  return true;
 }

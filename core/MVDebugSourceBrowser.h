@@ -21,9 +21,6 @@ class MVDebugSourceBrowser : public Window {
 
   const std::vector<MVFilePointer>& Files() const { return myFiles; }
 
- protected:
-  bool CancelClose(bool appQuitting) override;
-
  private:
   std::vector<MVFilePointer> myFiles;
   MVPHPDebugManager* myManager = nullptr;

@@ -40,9 +40,15 @@ void Window::RaiseOpen() {
 
 void Window::closeEvent(QCloseEvent* event) {
   const Application* app = Application::Current();
+  const bool quitting = app && app->IsQuitting();
   bool refuse = false;
-  Application::Guarded([&] { refuse = CancelClose(app && app->IsQuitting()); });
+  Application::Guarded([&] { refuse = CancelClose(quitting); });
   if (refuse) {
+    event->ignore();
+    return;
+  }
+  if (myHidesOnClose && !quitting) {
+    hide();
     event->ignore();
     return;
   }

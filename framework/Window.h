@@ -43,6 +43,13 @@ class Window : public QWidget {
   // Raised when the window really closes.
   virtual void Closed() {}
 
+  // For windows that keep their contents for the whole session: a close hides the window,
+  // except while the application quits.
+  void HideInsteadOfClosing() {
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    myHidesOnClose = true;
+  }
+
   void closeEvent(QCloseEvent* event) override;
   void hideEvent(QHideEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
@@ -50,6 +57,7 @@ class Window : public QWidget {
 
  private:
   bool myOpened = false;
+  bool myHidesOnClose = false;
 };
 
 // The framework's single implicit instance of a window class: created (and opened) on first use,

@@ -1,6 +1,8 @@
 // The application object's shared operations.
 #include "TestSupport.h"
 
+#include "core/DataInspectorWindow.h"
+#include "core/MVDebugSourceBrowser.h"
 #include "framework/RuntimeException.h"
 
 #include <functional>
@@ -49,6 +51,19 @@ class AppTest : public QObject {
       });
     }
     QCOMPARE(described, code);
+  }
+
+  void sessionWindowsHideInsteadOfClosing() {
+    App()->Init();
+    const QList<Window*> windows{DataInspectorWindow(), MVDebugSourceBrowser()};
+    for (Window* window : windows) {
+      QPointer<Window> kept(window);
+      window->Show();
+      QVERIFY(window->isVisible());
+      QVERIFY(!window->Close());
+      QVERIFY(kept);
+      QVERIFY(!window->isVisible());
+    }
   }
 
   void versionText_data() {
