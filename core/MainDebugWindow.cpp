@@ -5,6 +5,7 @@
 #include "core/MVPHPDebugManager.h"
 #include "framework/Application.h"
 #include "framework/Canvas.h"
+#include "framework/Fonts.h"
 #include "framework/Listbox.h"
 #include "framework/RuntimeException.h"
 #include "framework/Text.h"
@@ -110,9 +111,7 @@ MainDebugWindow::MainDebugWindow() {
   myInfoField->setTextFormat(Qt::PlainText);
   myInfoField->setWordWrap(true);
   myInfoField->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  QFont infoFont(QStringLiteral("Arial"));
-  infoFont.setPixelSize(12);
-  myInfoField->setFont(infoFont);
+  myInfoField->setFont(Fonts::Designed(QStringLiteral("Arial"), 12));
   QPalette infoPalette = myInfoField->palette();
   infoPalette.setColor(QPalette::WindowText, Qt::black);
   myInfoField->setPalette(infoPalette);

@@ -1,5 +1,6 @@
 #include "shell/TraceWindow.h"
 
+#include "framework/Fonts.h"
 #include "framework/Platform.h"
 #include "shell/App.h"
 #include "shell/MVTracer.h"
@@ -19,16 +20,10 @@ constexpr QLatin1String kSupportAddress("support@morvane.example");
 
 constexpr int kFieldWidth = 451;
 
-QFont fieldFont() {
-  QFont font(QStringLiteral("Arial"));
-  font.setPixelSize(12);
-  return font;
-}
-
 QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, Qt::Alignment alignment) {
   auto* label = new QLabel(text, parent);
   label->setObjectName(name);
-  label->setFont(fieldFont());
+  label->setFont(Fonts::Designed(QStringLiteral("Arial"), 12));
   // Reasons come from anywhere: never let one be read as markup.
   label->setTextFormat(Qt::PlainText);
   label->setAlignment(alignment);
@@ -71,7 +66,7 @@ TraceWindow::TraceWindow() {
   traceLabel->setContentsMargins(0, 4, 0, 0);
   myTraceField = new QPlainTextEdit(this);
   myTraceField->setObjectName(QStringLiteral("TraceField"));
-  myTraceField->setFont(fieldFont());
+  myTraceField->setFont(Fonts::Designed(QStringLiteral("Arial"), 12));
   myTraceField->setReadOnly(true);
   myTraceField->setFrameShape(QFrame::StyledPanel);
   myTraceField->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
