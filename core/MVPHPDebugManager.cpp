@@ -168,9 +168,11 @@ class MainDebugWindow* MVPHPDebugManager::console() const {
 }
 
 void MVPHPDebugManager::processIncoming(const QByteArray& data) {
-  const QString text = Text::DecodeBytes(data);
+  bool wasUtf8 = false;
+  const QString text = Text::DecodeBytes(data, &wasUtf8);
   try {
-    dispatch(text);
+    // The parser reads UTF-8: the bytes as they came when they are, else the decoded text.
+    dispatch(text, wasUtf8 ? data : text.toUtf8());
   } catch (...) {
     const QString code =
         VisitRuntimeException(std::current_exception(), [](const RuntimeException* e) {
@@ -185,11 +187,10 @@ void MVPHPDebugManager::processIncoming(const QByteArray& data) {
   }
 }
 
-void MVPHPDebugManager::dispatch(const QString& text) {
+void MVPHPDebugManager::dispatch(const QString& text, const QByteArray& utf8) {
   using MVXMLExtensions::GetSimpleTextValue;
 
   pugi::xml_document document;
-  const QByteArray utf8 = text.toUtf8();
   // Whitespace-only text between elements is dropped; no DTD is read and no entity expanded.
   const pugi::xml_parse_result parsed =
       document.load_buffer(utf8.constData(), size_t(utf8.size()),

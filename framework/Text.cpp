@@ -54,12 +54,13 @@ int IntegerOf(double value) {
   return int(value);
 }
 
-QString DecodeBytes(const QByteArray& bytes) {
+QString DecodeBytes(const QByteArray& bytes, bool* wasUtf8) {
   QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
   QString text = utf8.decode(bytes);
-  if (!utf8.hasError())
-    return text;
-  return QString::fromLatin1(bytes);
+  const bool valid = !utf8.hasError();
+  if (wasUtf8)
+    *wasUtf8 = valid;
+  return valid ? text : QString::fromLatin1(bytes);
 }
 
 QByteArray DecodeBase64(const QByteArray& text) { return QByteArray::fromBase64(text); }

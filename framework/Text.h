@@ -15,8 +15,8 @@ double Val(const QString& text);
 int IntegerOf(double value);
 
 // Bytes as text: UTF-8 when they are valid UTF-8, otherwise Latin-1, so that no byte is lost to
-// a replacement character.
-QString DecodeBytes(const QByteArray& bytes);
+// a replacement character. wasUtf8, when given, tells which.
+QString DecodeBytes(const QByteArray& bytes, bool* wasUtf8 = nullptr);
 
 // Standard Base64; characters outside the alphabet are skipped.
 QByteArray DecodeBase64(const QByteArray& text);
