@@ -5,7 +5,22 @@
 
 #include <QCoreApplication>
 #include <QNetworkInterface>
+#include <QPointer>
 #include <QTcpSocket>
+
+namespace {
+
+// The owner of the connections that listeners have handed out, so that any still open go with
+// the application. Not the application object itself: every child joining and leaving it costs
+// events on the application, and under a burst of connections that showed as longer stalls.
+QObject* openConnections() {
+  static QPointer<QObject> holder;
+  if (!holder)
+    holder = new QObject(QCoreApplication::instance());
+  return holder.data();
+}
+
+}  // namespace
 
 ServerSocket::ServerSocket(QObject* parent) : QObject(parent) {
   connect(&myServer, &QTcpServer::newConnection, this, &ServerSocket::acceptPending);
@@ -78,7 +93,7 @@ void ServerSocket::acceptPending() {
     myPool.pop_front();
     // A connection outlives the listener that accepted it: stopping to listen must not cut a
     // message short. It deletes itself once done.
-    socket->setParent(QCoreApplication::instance());
+    socket->setParent(openConnections());
     ++myActive;
     connect(socket, &TCPSocket::finished, this, [this] {
       --myActive;
