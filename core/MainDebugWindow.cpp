@@ -254,6 +254,11 @@ void MainDebugWindow::ShowString(int kind, const PicturePtr& picture, const QStr
   insertRow(kind, picture, text);
 }
 
+void MainDebugWindow::ShowString(int kind, const PicturePtr& picture, qsizetype leadingBlanks,
+                                 const QString& text) {
+  insertRow(kind, picture, QString(leadingBlanks, u' ') + text);
+}
+
 void MainDebugWindow::insertRow(int kind, const PicturePtr& picture, const QString& text) {
   myHelpText->hide();
   myList->InsertRow(0, QString());

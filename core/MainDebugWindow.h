@@ -37,6 +37,10 @@ class MainDebugWindow : public Window {
   void SetManager(MVPHPDebugManager* manager) { myManager = manager; }
   virtual void ShowString(int kind, const QString& text);
   virtual void ShowString(int kind, const PicturePtr& picture, const QString& text);
+  // A row whose text follows leadingBlanks blanks. Cell gives the blanks back as part of the
+  // text, but the row keeps them as a count: a deep trace would otherwise hold the square of its
+  // depth in blanks.
+  virtual void ShowString(int kind, const PicturePtr& picture, qsizetype leadingBlanks, const QString& text);
   void ShowMessage(const QString& text);
   // Shows the listen switch as off, after a start of the listener failed.
   void ResetSwitch();
