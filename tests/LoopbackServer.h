@@ -8,6 +8,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
+
 #include <sys/socket.h>
 
 // A web server on 127.0.0.1 that records the request and answers in one of a few ways.
@@ -27,6 +29,8 @@ class LoopbackServer : public QObject {
           received += peer->readAll();
           if (!answered && requestComplete()) {
             answered = true;
+            if (onRequest)
+              onRequest();
             answer(peer);
           }
         });
@@ -39,6 +43,8 @@ class LoopbackServer : public QObject {
   QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(port()); }
   QString url(const QString& pathAndQuery) const { return base() + pathAndQuery; }
 
+  // Called once a whole request has come, before the answer.
+  std::function<void()> onRequest;
   // Milliseconds before an Answer goes out.
   int answerDelay = 0;
   // What Trickle sends, one piece per interval, before it closes.
