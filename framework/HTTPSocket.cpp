@@ -1,5 +1,6 @@
 #include "framework/HTTPSocket.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QTcpSocket>
 #include <QUrl>
@@ -33,11 +34,7 @@ HTTPSocket::HTTPSocket(QObject* parent) : QObject(parent) {
   connect(&myTimeoutTimer, &QTimer::timeout, this, &HTTPSocket::onTimeout);
 }
 
-HTTPSocket::~HTTPSocket() {
-  if (myLoop)
-    myLoop->quit();
-  dropSocket();
-}
+HTTPSocket::~HTTPSocket() { dropSocket(); }
 
 void HTTPSocket::SetFormData(const FormData& form) { myForm = form; }
 
@@ -67,8 +64,6 @@ void HTTPSocket::Close() {
   myDone = true;
   myTimeoutTimer.stop();
   dropSocket();
-  if (myLoop)
-    myLoop->quit();
 }
 
 QByteArray HTTPSocket::runSynchronously(const QByteArray& method, const QString& url,
@@ -76,18 +71,18 @@ QByteArray HTTPSocket::runSynchronously(const QByteArray& method, const QString&
   myAsync = false;
   if (!start(method, url, timeoutSeconds))
     return {};
-  if (!myDone) {
-    QPointer<HTTPSocket> self(this);
-    QEventLoop loop;
-    myLoop = &loop;
-    loop.exec(yield ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
-    if (!self)
-      return {};
-    myLoop = nullptr;
-  }
-  if (myErrorCode != 0)
+  // Not a nested QEventLoop: the application's exit ends every running loop at once, and would
+  // cut the request short instead of letting it finish or time out.
+  const QEventLoop::ProcessEventsFlags flags =
+      (yield ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents) | QEventLoop::WaitForMoreEvents;
+  QPointer<HTTPSocket> self(this);
+  while (self && !myDone)
+    QCoreApplication::processEvents(flags);
+  if (!self || myErrorCode != 0)
     return {};
-  return HTTPWire::ParseReply(std::exchange(myReply, QByteArray())).content;
+  HTTPWire::Reply reply = HTTPWire::ParseReply(std::exchange(myReply, QByteArray()));
+  myStatus = reply.status;
+  return reply.content;
 }
 
 bool HTTPSocket::start(const QByteArray& method, const QString& url, int timeoutSeconds) {
@@ -96,6 +91,7 @@ bool HTTPSocket::start(const QByteArray& method, const QString& url, int timeout
   myUrl = url;
   myReply.clear();
   myErrorCode = 0;
+  myStatus = 0;
   myConnected = false;
   myDone = false;
 
@@ -181,8 +177,6 @@ void HTTPSocket::finishPage() {
   myErrorCode = 0;
   myTimeoutTimer.stop();
   dropSocket();
-  if (myLoop)
-    myLoop->quit();
   if (myAsync) {
     HTTPWire::Reply reply = HTTPWire::ParseReply(myReply);
     myReply.clear();
@@ -198,8 +192,6 @@ void HTTPSocket::finishWithError(int code) {
   myReply.clear();
   myTimeoutTimer.stop();
   dropSocket();
-  if (myLoop)
-    myLoop->quit();
   if (myAsync)
     Q_EMIT Error(code);
 }

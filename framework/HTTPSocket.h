@@ -9,7 +9,6 @@
 #include <QString>
 #include <QTimer>
 
-class QEventLoop;
 class QTcpSocket;
 
 // A small HTTP/1.0 client: a new socket per use. A page is complete when the server closes the
@@ -47,6 +46,9 @@ class HTTPSocket : public QObject {
   // 0 when the server closed after its reply, the socket error number when an error came before
   // any connection existed, -1 after a time-out.
   int ErrorCode() const { return myErrorCode; }
+  // The status code of the reply to the last synchronous request; 0 when no reply with a status
+  // line came.
+  int HTTPStatusCode() const { return myStatus; }
 
   // Starts a GET and returns at once, with no time limit; PageReceived or Error follows.
   void Get(const QString& url);
@@ -73,6 +75,7 @@ class HTTPSocket : public QObject {
 
   FormData myForm;
   int myErrorCode = 0;
+  int myStatus = 0;
 
   QPointer<QTcpSocket> mySocket;
   QString myUrl;
@@ -83,5 +86,4 @@ class HTTPSocket : public QObject {
   bool myDone = true;
   quint64 myRun = 0;
   QTimer myTimeoutTimer;
-  QEventLoop* myLoop = nullptr;
 };

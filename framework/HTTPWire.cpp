@@ -50,6 +50,10 @@ QByteArray BuildRequest(const QByteArray& method, const QUrl& url, const QByteAr
   QByteArray host = url.host(QUrl::FullyEncoded).toLatin1();
   if (host.contains(':'))
     host = '[' + host + ']';
+  // A server with several virtual hosts tells them apart by the port too.
+  const int port = url.port(80);
+  if (port != 80)
+    host += ':' + QByteArray::number(port);
 
   QByteArray request = method + ' ' + target + " HTTP/1.0\r\n";
   request += "Accept: */*\r\n";

@@ -24,6 +24,7 @@ QByteArray EncodeFormText(const QString& text);
 QByteArray EncodeForm(const FormData& form);
 
 // The HTTP/1.0 request for an http URL. Only "POST" carries the body and the content headers.
+// The Host header names the port when it is not 80.
 QByteArray BuildRequest(const QByteArray& method, const QUrl& url, const QByteArray& body);
 
 struct Reply {

@@ -20,6 +20,13 @@ void Window::Hide() { hide(); }
 void Window::ShowModal() {
   QPointer<Window> self(this);
   setWindowModality(Qt::ApplicationModal);
+  if (ModalHook()) {
+    Show();
+    ModalHook()(this);
+    if (self && isHidden())
+      setWindowModality(Qt::NonModal);
+    return;
+  }
   QEventLoop loop;
   connect(this, &Window::hidden, &loop, &QEventLoop::quit);
   connect(this, &QObject::destroyed, &loop, &QEventLoop::quit);
@@ -27,6 +34,11 @@ void Window::ShowModal() {
   loop.exec();
   if (self)
     setWindowModality(Qt::NonModal);
+}
+
+std::function<void(Window*)>& Window::ModalHook() {
+  static std::function<void(Window*)> hook;
+  return hook;
 }
 
 bool Window::Close() { return close(); }

@@ -3,6 +3,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 // A top-level window with the framework's events. The application's windows are single
 // implicit instances (see ImplicitInstance), their controls are child objects found by name.
 class Window : public QWidget {
@@ -15,6 +17,9 @@ class Window : public QWidget {
   void Hide();
   // Shows the window application-modal and returns once it is hidden or closed.
   void ShowModal();
+  // When set, ShowModal shows the window and calls this in place of waiting for the user, so
+  // that tests can see the modal window without running a modal loop.
+  static std::function<void(Window*)>& ModalHook();
   // Asks the window to close; false when CancelClose refused.
   bool Close();
 

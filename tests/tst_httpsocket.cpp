@@ -3,116 +3,13 @@
 #include "framework/HTTPSocket.h"
 #include "framework/HTTPWire.h"
 
+#include "LoopbackServer.h"
+
 #include <QPointer>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTimer>
 #include <QUrl>
 
-#include <sys/socket.h>
-
 namespace {
-
-// A web server on 127.0.0.1 that records the request and answers in one of a few ways.
-class LoopbackServer : public QObject {
- public:
-  enum Mode { Answer, Silent, Trickle, CloseAtOnce, ResetAfterReply, Flood };
-
-  explicit LoopbackServer(Mode mode, QByteArray reply = {}) : myMode(mode), myReply(std::move(reply)) {
-    QVERIFY(myServer.listen(QHostAddress(QHostAddress::LocalHost)));
-    connect(&myServer, &QTcpServer::newConnection, this, [this] {
-      while (QTcpSocket* peer = myServer.nextPendingConnection()) {
-        peer->setParent(this);
-        received.clear();
-        connect(peer, &QTcpSocket::readyRead, this, [this, peer, answered = false]() mutable {
-          received += peer->readAll();
-          if (!answered && requestComplete()) {
-            answered = true;
-            answer(peer);
-          }
-        });
-        connect(peer, &QTcpSocket::disconnected, this, [this] { peerClosed = true; });
-      }
-    });
-  }
-
-  QString url(const QString& pathAndQuery) const {
-    return QStringLiteral("http://127.0.0.1:%1%2").arg(myServer.serverPort()).arg(pathAndQuery);
-  }
-
-  // Milliseconds before an Answer goes out.
-  int answerDelay = 0;
-  // The request of the latest connection.
-  QByteArray received;
-  bool peerClosed = false;
-
- private:
-  bool requestComplete() const {
-    const qsizetype headEnd = received.indexOf("\r\n\r\n");
-    if (headEnd < 0)
-      return false;
-    qsizetype length = 0;
-    const qsizetype at = received.indexOf("Content-length: ");
-    if (at >= 0 && at < headEnd)
-      length = received.mid(at + 16, received.indexOf("\r\n", at) - at - 16).toLongLong();
-    return received.size() >= headEnd + 4 + length;
-  }
-
-  void answer(QTcpSocket* peer) {
-    switch (myMode) {
-      case Answer:
-        QTimer::singleShot(answerDelay, peer, [this, peer] {
-          peer->write(myReply);
-          peer->disconnectFromHost();
-        });
-        break;
-      case Silent:
-        break;
-      case Trickle: {
-        auto* timer = new QTimer(peer);
-        connect(timer, &QTimer::timeout, peer, [peer, timer, sent = 0]() mutable {
-          peer->write(QByteArray(1, char('a' + sent)));
-          if (++sent == 5) {
-            timer->stop();
-            peer->disconnectFromHost();
-          }
-        });
-        timer->start(600);
-        break;
-      }
-      case CloseAtOnce:
-        peer->disconnectFromHost();
-        break;
-      case ResetAfterReply:
-        peer->write(myReply);
-        QTimer::singleShot(300, peer, [peer] {
-          // Linger 0 makes the close a reset instead of an orderly end.
-          const linger hard{1, 0};
-          ::setsockopt(int(peer->socketDescriptor()), SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
-          peer->abort();
-        });
-        break;
-      case Flood:
-        peer->write(QByteArray(HTTPWire::MaximumReplyBytes + 1024, 'x'));
-        peer->disconnectFromHost();
-        break;
-    }
-  }
-
-  QTcpServer myServer;
-  Mode myMode;
-  QByteArray myReply;
-};
-
-// A port on 127.0.0.1 where nothing listens.
-quint16 closedPort() {
-  QTcpServer probe;
-  if (!probe.listen(QHostAddress(QHostAddress::LocalHost)))
-    return 1;
-  const quint16 port = probe.serverPort();
-  probe.close();
-  return port;
-}
 
 const QByteArray kOkReply = "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\nhello body";
 
@@ -161,13 +58,15 @@ class TestHTTPSocket : public QObject {
     QTest::addColumn<QByteArray>("requestLine");
     QTest::addColumn<QByteArray>("host");
     QTest::newRow("no path") << "http://example.org" << QByteArray("GET / HTTP/1.0") << QByteArray("example.org");
-    QTest::newRow("path and query")
+    QTest::newRow("path and query on another port")
         << "http://example.org:8080/dir/ZORorirovi.inc.php?x=1&y=2#frag"
-        << QByteArray("GET /dir/ZORorirovi.inc.php?x=1&y=2 HTTP/1.0") << QByteArray("example.org");
+        << QByteArray("GET /dir/ZORorirovi.inc.php?x=1&y=2 HTTP/1.0") << QByteArray("example.org:8080");
+    QTest::newRow("port 80 named") << "http://example.org:80/x" << QByteArray("GET /x HTTP/1.0") << QByteArray("example.org");
     QTest::newRow("blank and line break stay out of the head")
         << "http://example.org/a b%0D%0AX-Evil: 1" << QByteArray("GET /a%20b%0D%0AX-Evil:%201 HTTP/1.0")
         << QByteArray("example.org");
-    QTest::newRow("IPv6 host") << "http://[::1]:81/" << QByteArray("GET / HTTP/1.0") << QByteArray("[::1]");
+    QTest::newRow("IPv6 host") << "http://[::1]/" << QByteArray("GET / HTTP/1.0") << QByteArray("[::1]");
+    QTest::newRow("IPv6 host and port") << "http://[::1]:81/" << QByteArray("GET / HTTP/1.0") << QByteArray("[::1]:81");
   }
 
   void requestTarget() {
@@ -238,7 +137,7 @@ class TestHTTPSocket : public QObject {
     QCOMPARE(server.received, QByteArray("GET /web/ZORorirovi.inc.php?a=1 HTTP/1.0\r\n"
                                          "Accept: */*\r\n"
                                          "Accept-Language: en\r\n"
-                                         "Host: 127.0.0.1\r\n"
+                                         "Host: 127.0.0.1:" + QByteArray::number(server.port()) + "\r\n"
                                          "\r\n"));
   }
 
@@ -253,7 +152,7 @@ class TestHTTPSocket : public QObject {
     QCOMPARE(server.received, "POST /emu.php HTTP/1.0\r\n"
                               "Accept: */*\r\n"
                               "Accept-Language: en\r\n"
-                              "Host: 127.0.0.1\r\n"
+                              "Host: 127.0.0.1:" + QByteArray::number(server.port()) + "\r\n"
                               "Content-type: application/x-www-form-urlencoded\r\n"
                               "Content-length: " + QByteArray::number(body.size()) + "\r\n"
                               "\r\n" + body);
@@ -276,6 +175,33 @@ class TestHTTPSocket : public QObject {
     // The same object serves a second request on a new connection.
     QCOMPARE(socket.Post(server.url("/"), 0), QByteArray("hello body"));
     QCOMPARE(socket.ErrorCode(), 0);
+  }
+
+  void replyStatus_data() {
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<int>("status");
+    QTest::newRow("200") << int(LoopbackServer::Answer) << kOkReply << 200;
+    QTest::newRow("404") << int(LoopbackServer::Answer) << QByteArray("HTTP/1.1 404 Not Found\r\n\r\nnope") << 404;
+    QTest::newRow("500 without body") << int(LoopbackServer::Answer) << QByteArray("HTTP/1.0 500 Oops\r\n\r\n") << 500;
+    QTest::newRow("no status line") << int(LoopbackServer::Answer) << QByteArray("<html>hi</html>") << 0;
+    QTest::newRow("closed without reply") << int(LoopbackServer::CloseAtOnce) << QByteArray() << 0;
+    QTest::newRow("timed out") << int(LoopbackServer::Silent) << QByteArray() << 0;
+  }
+
+  void replyStatus() {
+    QFETCH(int, mode);
+    QFETCH(QByteArray, reply);
+    QFETCH(int, status);
+    LoopbackServer server(LoopbackServer::Mode(mode), reply);
+    HTTPSocket socket;
+    socket.yield = true;
+    socket.Post(server.url("/emu.php"), 1);
+    QCOMPARE(socket.HTTPStatusCode(), status);
+    // The status belongs to one request: a later failure does not keep it.
+    socket.Post(QStringLiteral("http://127.0.0.1:%1/").arg(closedPort()), 1);
+    QCOMPARE(socket.HTTPStatusCode(), 0);
+    QCOMPARE(socket.ErrorCode(), HTTPSocket::LostConnection);
   }
 
   void closedWithoutReply() {

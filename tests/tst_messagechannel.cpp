@@ -358,7 +358,8 @@ class MessageChannelTest : public QObject {
              qPrintable(QString::number(requests.size())));
     for (const QByteArray& request : requests) {
       QCOMPARE(request, QByteArray("GET /ZORorirovi.inc.php HTTP/1.0\r\nAccept: */*\r\n"
-                                   "Accept-Language: en\r\nHost: 127.0.0.1\r\n\r\n"));
+                                   "Accept-Language: en\r\nHost: 127.0.0.1:") +
+                            QByteArray::number(web.serverPort()) + "\r\n\r\n");
     }
     QVERIFY(consoleTexts().isEmpty());
     prefs()->SetProperty(kPrefDebugMode, QStringLiteral("a"));
