@@ -1,12 +1,23 @@
-// Throughput of the message parser, per message type.
+// Throughput of the message parser, per message type:
+//   build-bench/bench/bench_dispatch [--benchmark_filter=...]
+// The Hostile* rows are documents a peer can send to make a parser do more than linear work: a
+// deep trace, one call with many arguments, several trace or state elements. Each runs at three
+// sizes, 1x, 10x and 100x; the counters s/B (time per input byte) and peak_B/B (growth of the
+// resident set while the document is handled, rows kept included, per input byte) stay flat
+// across the three sizes when the cost is linear.
+#include "BenchSupport.h"
+
 #include "core/DataInspectorWindow.h"
 #include "core/MVPHPDebugManager.h"
 #include "core/MainDebugWindow.h"
 #include "framework/Listbox.h"
 #include "shell/App.h"
 
+#include <QCoreApplication>
+#include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 namespace {
 
@@ -17,21 +28,47 @@ QByteArray messageDocument() {
   return "<debug><type>message</type><data>" + text.left(540) + "</data></debug>";
 }
 
-QByteArray traceDocument(int calls) {
-  QByteArray xml = "<debug><type>trace</type><data><trace>";
-  for (int i = 0; i < calls; ++i)
+QByteArray calls(int count) {
+  QByteArray xml;
+  for (int i = 0; i < count; ++i)
     xml += "<call><file>/srv/www/app/lib/module" + QByteArray::number(i) +
            ".php</file><class>Module" + QByteArray::number(i) + "</class><function>handle</function><line>" +
            QByteArray::number(10 + i) + "</line><args><arg>$request</arg><arg>'id'</arg><arg>42</arg></args></call>";
-  return xml + "</trace></data></debug>";
+  return xml;
 }
 
-QByteArray stateDocument(int vars) {
-  QByteArray xml = "<debug><type>state</type><data><state>";
-  for (int i = 0; i < vars; ++i)
+QByteArray traceOf(const QByteArray& traces) {
+  return "<debug><type>trace</type><data>" + traces + "</data></debug>";
+}
+
+QByteArray traceDocument(int count) { return traceOf("<trace>" + calls(count) + "</trace>"); }
+
+QByteArray vars(int count) {
+  QByteArray xml;
+  for (int i = 0; i < count; ++i)
     xml += "<var><info>" + ("$variable" + QByteArray::number(i)).toBase64() + "</info><value>" +
            QByteArray("array ( 'key' => 'value', 'n' => 12 )").toBase64() + "</value></var>";
-  return xml + "</state></data></debug>";
+  return xml;
+}
+
+QByteArray stateDocument(int count) {
+  return "<debug><type>state</type><data><state>" + vars(count) + "</state></data></debug>";
+}
+
+// The hostile documents, each of size n.
+QByteArray emptyCalls(int n) { return traceOf("<trace>" + QByteArray("<call/>").repeated(n) + "</trace>"); }
+QByteArray manyArguments(int n) {
+  return traceOf("<trace><call><function>f</function><args>" + QByteArray("<arg>x</arg>").repeated(n) +
+                 "</args></call></trace>");
+}
+QByteArray twoTraces(int n) {
+  return traceOf("<trace>" + calls(n) + "</trace><trace>" + calls(n) + "</trace>");
+}
+QByteArray emptyCallsAndEmptyTrace(int n) {
+  return traceOf("<trace>" + QByteArray("<call/>").repeated(n) + "</trace><trace/>");
+}
+QByteArray varsAndEmptyState(int n) {
+  return "<debug><type>state</type><data><state>" + vars(n) + "</state><state/></data></debug>";
 }
 
 QByteArray sourceDocument(int index) {
@@ -45,6 +82,22 @@ QByteArray sourceDocument(int index) {
 void clearRows() {
   MainDebugWindow()->Control<Listbox>(QStringLiteral("MainListBox"))->DeleteAllRows();
   DataInspectorWindow()->Control<Listbox>(QStringLiteral("KVListBox"))->DeleteAllRows();
+}
+
+// Clears the lists and waits until their rows are really freed.
+void releaseRows() {
+  clearRows();
+  clearRows();
+  while (MainDebugWindow()->Control<Listbox>(QStringLiteral("MainListBox"))->Model()->RetiredCount() > 0 ||
+         DataInspectorWindow()->Control<Listbox>(QStringLiteral("KVListBox"))->Model()->RetiredCount() > 0)
+    QCoreApplication::processEvents();
+  malloc_trim(0);
+}
+
+void resetPeakResident() {
+  QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
+  if (clearRefs.open(QIODevice::WriteOnly))
+    clearRefs.write("5");
 }
 
 void run(benchmark::State& state, const QByteArray& document) {
@@ -90,6 +143,45 @@ void BM_Source1MB(benchmark::State& state) {
   }
   state.counters["messages/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
+
+// One document per iteration, the lists emptied between iterations; the resident set is measured
+// around the first document.
+void runHostile(benchmark::State& state, QByteArray (*make)(int)) {
+  const QByteArray document = make(int(state.range(0)));
+  MVPHPDebugManager* manager = App()->thePHPDebugManager.get();
+  releaseRows();
+  resetPeakResident();
+  const long baseline = BenchSupport::residentKilobytes();
+  long peak = -1;
+  for (auto _ : state) {
+    manager->processIncoming(document);
+    state.PauseTiming();
+    if (peak < 0)
+      peak = BenchSupport::peakResidentKilobytes();
+    releaseRows();
+    state.ResumeTiming();
+  }
+  const double bytes = double(document.size());
+  state.SetBytesProcessed(state.iterations() * document.size());
+  state.counters["doc_kB"] = bytes / 1024;
+  state.counters["s/B"] =
+      benchmark::Counter(bytes, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["peak_B/B"] = double(peak - baseline) * 1024 / bytes;
+}
+
+void BM_HostileEmptyCalls(benchmark::State& state) { runHostile(state, emptyCalls); }
+void BM_HostileCalls(benchmark::State& state) { runHostile(state, traceDocument); }
+void BM_HostileArguments(benchmark::State& state) { runHostile(state, manyArguments); }
+void BM_HostileTwoTraces(benchmark::State& state) { runHostile(state, twoTraces); }
+void BM_HostileEmptySecondTrace(benchmark::State& state) { runHostile(state, emptyCallsAndEmptyTrace); }
+void BM_HostileEmptySecondState(benchmark::State& state) { runHostile(state, varsAndEmptyState); }
+
+BENCHMARK(BM_HostileEmptyCalls)->Arg(200)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HostileCalls)->Arg(320)->Arg(3200)->Arg(32000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HostileArguments)->Arg(320)->Arg(3200)->Arg(32000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HostileTwoTraces)->Arg(80)->Arg(800)->Arg(8000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HostileEmptySecondTrace)->Arg(160)->Arg(1600)->Arg(16000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HostileEmptySecondState)->Arg(160)->Arg(1600)->Arg(16000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_Message);
 BENCHMARK(BM_Trace10);

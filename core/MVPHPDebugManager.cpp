@@ -15,6 +15,7 @@
 #include "shell/Pictures.h"
 
 #include <QScopeGuard>
+#include <cstring>
 
 MVPHPDebugManager::MVPHPDebugManager() = default;
 
@@ -113,36 +114,14 @@ void MVPHPDebugManager::RejectOversized(qint64 receivedBytes) {
 
 namespace {
 
-// The queries of the parser, compiled once. The per-call and per-variable queries are relative
-// to the call or variable node: while the document holds a single trace (or state) element they
-// select exactly what the absolute positional paths select, in time linear in the document.
+using MVXMLExtensions::Nodes;
+
+// The queries of the parser, compiled once.
 struct Queries {
-  pugi::xpath_variable_set variables;
   pugi::xpath_query type{"/debug/type"};
   pugi::xpath_query data{"/debug/data"};
   pugi::xpath_query name{"/debug/data/name"};
   pugi::xpath_query source{"/debug/data/source"};
-  pugi::xpath_query traces{"/debug/data/trace"};
-  pugi::xpath_query calls{"/debug/data/trace/call"};
-  pugi::xpath_query states{"/debug/data/state"};
-  pugi::xpath_query vars{"/debug/data/state/var"};
-  pugi::xpath_query file{"file"};
-  pugi::xpath_query className{"class"};
-  pugi::xpath_query function{"function"};
-  pugi::xpath_query line{"line"};
-  pugi::xpath_query args{"args/arg"};
-  pugi::xpath_query info{"info"};
-  pugi::xpath_query value{"value"};
-  pugi::xpath_query argAt;
-
-  Queries() : argAt(declareArgPosition(), &variables) {}
-
-  const char* declareArgPosition() {
-    variables.add("k", pugi::xpath_type_number);
-    return "args/arg[position()=$k]";
-  }
-
-  void setArgPosition(size_t k) { variables.set("k", double(k)); }
 };
 
 Queries& queries() {
@@ -150,8 +129,17 @@ Queries& queries() {
   return theQueries;
 }
 
-QString decodeBase64Text(const QString& text) {
-  return Text::DecodeBytes(Text::DecodeBase64(text.toUtf8()));
+// The elements at /debug/data/<name>: the trace or state elements.
+Nodes containers(const pugi::xml_node& root, const char* name) {
+  if (std::strcmp(root.name(), "debug") != 0)
+    return {};
+  return MVXMLExtensions::Children(MVXMLExtensions::Children({root}, "data"), name);
+}
+
+// The Base64 text of an element, decoded from the parsed bytes as they stand.
+QString decodeBase64Text(const pugi::xml_node& node) {
+  const char* text = node.first_child().value();
+  return Text::DecodeBytes(Text::DecodeBase64(QByteArray::fromRawData(text, qsizetype(std::strlen(text)))));
 }
 
 QString lastPathComponent(const QString& path) {
@@ -214,8 +202,8 @@ void MVPHPDebugManager::dispatch(const QString& text, const QByteArray& utf8) {
   const QString type = GetSimpleTextValue(root, q.type);
 
   if (type == QLatin1String("source")) {
-    const QString name = decodeBase64Text(GetSimpleTextValue(root, q.name));
-    const QString contents = decodeBase64Text(GetSimpleTextValue(root, q.source));
+    const QString name = decodeBase64Text(q.name.evaluate_node(root).node());
+    const QString contents = decodeBase64Text(q.source.evaluate_node(root).node());
     MVDebugSourceBrowser()->ShowSource(name, contents);
   } else if (type == QLatin1String("message")) {
     showMessage(GetSimpleTextValue(root, q.data));
@@ -238,81 +226,53 @@ void MVPHPDebugManager::showMessage(const QString& message) {
     console()->ShowString(2, about_16(), row);
 }
 
+// Where the document holds several trace elements, the call at position p of the trace stands
+// for every call at position p in any of them: each field is the first one found among those
+// calls in document order, and the row count is the number of calls in all traces. Arguments
+// and variables follow the same rule. Every call and argument is visited once.
 void MVPHPDebugManager::showTrace(const pugi::xml_node& root) {
-  using MVXMLExtensions::GetSimpleTextValue;
-  Queries& q = queries();
+  using namespace MVXMLExtensions;
 
   console()->ShowString(2, QString());
-  const pugi::xpath_node_set calls = q.calls.evaluate_node_set(root);
-  const bool singleTrace = q.traces.evaluate_node_set(root).size() == 1;
+  ChildrenByPosition calls(containers(root, "trace"), "call");
+  const size_t callCount = calls.Count();
 
-  for (size_t i = 0; i < calls.size(); ++i) {
-    const QString indent(int(2 * (calls.size() - i)), u' ');
-    QString file, className, function, line, arguments;
+  for (size_t i = 0; i < callCount; ++i) {
+    const Nodes& call = calls.Next();
 
-    const auto appendArgument = [&arguments](const QString& value) {
+    ChildrenByPosition args(Children(call, "args"), "arg");
+    QString arguments;
+    for (size_t k = 0, argumentCount = args.Count(); k < argumentCount; ++k) {
+      const Nodes& arg = args.Next();
       if (!arguments.isEmpty())
         arguments += QStringLiteral(", ");
-      arguments += value;
-    };
-
-    if (singleTrace) {
-      const pugi::xml_node call = calls[i].node();
-      file = GetSimpleTextValue(call, q.file);
-      const size_t argumentCount = q.args.evaluate_node_set(call).size();
-      for (size_t k = 0; k < argumentCount; ++k) {
-        q.setArgPosition(k + 1);
-        appendArgument(GetSimpleTextValue(call, q.argAt));
-      }
-      className = GetSimpleTextValue(call, q.className);
-      function = GetSimpleTextValue(call, q.function);
-      line = GetSimpleTextValue(call, q.line);
-    } else {
-      // Several trace elements: the absolute paths pick the call at this position in each of
-      // them, so evaluate them as they stand.
-      const QString p = QStringLiteral("/debug/data/trace/call[position()=%1").arg(i + 1);
-      file = GetSimpleTextValue(root, p + QStringLiteral("]/file"));
-      const size_t argumentCount =
-          root.select_nodes((p + QStringLiteral("]/args/arg")).toUtf8().constData()).size();
-      for (size_t k = 0; k < argumentCount; ++k)
-        appendArgument(GetSimpleTextValue(
-            root, p + QStringLiteral("]/args/arg[position()=%1]").arg(k + 1)));
-      className = GetSimpleTextValue(root, p + QStringLiteral("]/class"));
-      function = GetSimpleTextValue(root, p + QStringLiteral("]/function"));
-      line = GetSimpleTextValue(root, p + QStringLiteral("]/line"));
+      if (!arg.empty())
+        arguments += TextOf(arg.front());
     }
 
-    QString row = indent;
+    const QString className = TextOf(FirstChild(call, "class"));
+    QString row;
     if (!className.isEmpty())
       row += className + QStringLiteral("::");
-    row += function + QStringLiteral("( ") + arguments + QStringLiteral(" )") + QStringLiteral(" [") +
-           lastPathComponent(file) + QStringLiteral(" : ") + line + QStringLiteral("]");
+    row += TextOf(FirstChild(call, "function")) + QStringLiteral("( ") + arguments + QStringLiteral(" ) [") +
+           lastPathComponent(TextOf(FirstChild(call, "file"))) + QStringLiteral(" : ") +
+           TextOf(FirstChild(call, "line")) + QStringLiteral("]");
 
-    if (i == calls.size() - 1)
-      console()->ShowString(2, picts_16(), row);
-    else
-      console()->ShowString(2, row);
+    const bool last = i == callCount - 1;
+    console()->ShowString(2, last ? picts_16() : PicturePtr(), qsizetype(2 * (callCount - i)), row);
   }
 }
 
 void MVPHPDebugManager::showState(const pugi::xml_node& root) {
-  using MVXMLExtensions::GetSimpleTextValue;
-  Queries& q = queries();
+  using namespace MVXMLExtensions;
 
-  const pugi::xpath_node_set vars = q.vars.evaluate_node_set(root);
-  const bool singleState = q.states.evaluate_node_set(root).size() == 1;
-  for (size_t i = 0; i < vars.size(); ++i) {
-    QString info, value;
-    if (singleState) {
-      info = GetSimpleTextValue(vars[i].node(), q.info);
-      value = GetSimpleTextValue(vars[i].node(), q.value);
-    } else {
-      const QString path = QStringLiteral("/debug/data/state/var[position()=%1").arg(i + 1);
-      info = GetSimpleTextValue(root, path + QStringLiteral("]/info"));
-      value = GetSimpleTextValue(root, path + QStringLiteral("]/value"));
-    }
+  ChildrenByPosition vars(containers(root, "state"), "var");
+  for (size_t i = 0, varCount = vars.Count(); i < varCount; ++i) {
+    const Nodes& var = vars.Next();
+    const QString info = decodeBase64Text(FirstChild(var, "info"));
+    const QString value = decodeBase64Text(FirstChild(var, "value"));
     if (!myStateInspector)
       throw NilObjectException(QStringLiteral("the Data Inspector is gone"));
-    myStateInspector->AddVariable(decodeBase64Text(info), decodeBase64Text(value));
+    myStateInspector->AddVariable(info, value);
   }
 }

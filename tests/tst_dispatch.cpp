@@ -4,6 +4,7 @@
 #include "core/DataInspectorWindow.h"
 #include "core/MVDebugSourceBrowser.h"
 #include "core/MVPHPDebugManager.h"
+#include "core/MVXMLExtensions.h"
 #include "core/MainDebugWindow.h"
 #include "framework/Listbox.h"
 #include "framework/RuntimeException.h"
@@ -11,6 +12,10 @@
 
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <pugixml.hpp>
 
 namespace {
 
@@ -64,6 +69,63 @@ QByteArray trace(const QByteArray& calls) {
   return "<debug><type>trace</type><data><trace>" + calls + "</trace></data></debug>";
 }
 
+QByteArray traces(const QByteArray& traceElements) {
+  return "<debug><type>trace</type><data>" + traceElements + "</data></debug>";
+}
+
+QByteArray var(const QByteArray& info, const QByteArray& value) {
+  return "<var><info>" + b64(info) + "</info><value>" + b64(value) + "</value></var>";
+}
+
+QByteArray states(const QByteArray& stateElements) {
+  return "<debug><type>state</type><data>" + stateElements + "</data></debug>";
+}
+
+// Puts another console in the manager's place for the life of the object.
+class ConsoleSwap {
+ public:
+  explicit ConsoleSwap(class MainDebugWindow* console)
+      : myManager(App()->thePHPDebugManager.get()), myConsole(myManager->myDebugWindow) {
+    myManager->myDebugWindow = console;
+  }
+  ~ConsoleSwap() { myManager->myDebugWindow = myConsole; }
+
+ private:
+  MVPHPDebugManager* myManager;
+  QPointer<class MainDebugWindow> myConsole;
+};
+
+// A console that keeps no rows, only what it was handed: "kind|icon|blanks|text" per row, top row
+// last, and the characters of text, blanks not counted.
+class RecordingConsole : public MainDebugWindow {
+ public:
+  void ShowString(int kind, const QString& text) override { record(kind, nullptr, 0, text); }
+  void ShowString(int kind, const PicturePtr& picture, const QString& text) override {
+    record(kind, picture, 0, text);
+  }
+  void ShowString(int kind, const PicturePtr& picture, qsizetype leadingBlanks,
+                  const QString& text) override {
+    record(kind, picture, leadingBlanks, text);
+  }
+
+  QStringList rows;
+  qint64 characters = 0;
+
+ private:
+  void record(int kind, const PicturePtr& picture, qsizetype leadingBlanks, const QString& text) {
+    rows << QStringLiteral("%1|%2|%3|%4").arg(kind).arg(iconName(picture)).arg(leadingBlanks).arg(text);
+    characters += text.size();
+  }
+};
+
+// Every byte the XML library asks for, parse and path queries alike.
+std::uint64_t theXmlBytes = 0;
+void* countingAllocate(size_t size) {
+  theXmlBytes += size;
+  return std::malloc(size);
+}
+void countingDeallocate(void* block) { std::free(block); }
+
 // A console whose nth row fails to go in, as a window operation may.
 class FailingConsole : public MainDebugWindow {
  public:
@@ -76,6 +138,11 @@ class FailingConsole : public MainDebugWindow {
   void ShowString(int kind, const PicturePtr& picture, const QString& text) override {
     failOnce();
     MainDebugWindow::ShowString(kind, picture, text);
+  }
+  void ShowString(int kind, const PicturePtr& picture, qsizetype leadingBlanks,
+                  const QString& text) override {
+    failOnce();
+    MainDebugWindow::ShowString(kind, picture, leadingBlanks, text);
   }
 
  private:
@@ -93,7 +160,11 @@ class DispatchTest : public QObject {
   Q_OBJECT
 
  private Q_SLOTS:
-  void initTestCase() { App()->Init(); }
+  void initTestCase() {
+    // The library's default allocator is malloc and free, so blocks from before stay good.
+    pugi::set_memory_management_functions(countingAllocate, countingDeallocate);
+    App()->Init();
+  }
 
   void init() {
     consoleList()->DeleteAllRows();
@@ -154,6 +225,40 @@ class DispatchTest : public QObject {
                       "</trace></data></debug>")
         << QStringList{"2|picts|  (  ) [ : ]", "2|-|    (  ) [ : ]", "2|-|      b3( y ) [b.php : 5]",
                        "2|-|        a2(  ) [a.php : 2]", "2|-|          a1( x ) [a.php : 1]", "2|-|"};
+    // Each field of a position is the first found among the calls at that position, so a call
+    // lacking a field takes it from the same position in a later trace.
+    QTest::newRow("two traces, fields from either")
+        << traces(
+               "<trace><call><function>f</function><args><arg>1</arg></args></call></trace>"
+               "<trace><call><class>C</class><file>x/b.php</file><line>9</line>"
+               "<args><arg>2</arg><arg>3</arg></args></call></trace>")
+        << QStringList{"2|picts|  (  ) [ : ]", "2|-|    C::f( 1, 3,  ) [b.php : 9]", "2|-|"};
+    QTest::newRow("empty trace after the trace")
+        << traces("<trace>" + call("a.php", "", "f", "1", {}) + call("b.php", "", "g", "2", {}) +
+                  "</trace><trace/>")
+        << QStringList{"2|picts|  g(  ) [b.php : 2]", "2|-|    f(  ) [a.php : 1]", "2|-|"};
+    QTest::newRow("empty trace before the trace")
+        << traces("<trace/><trace>" + call("a.php", "", "f", "1", {}) + "</trace>")
+        << QStringList{"2|picts|  f(  ) [a.php : 1]", "2|-|"};
+    QTest::newRow("traces in two data elements")
+        << QByteArray("<debug><type>trace</type><data><trace>" + call("a.php", "", "f", "1", {}) +
+                      "</trace></data><data><trace>" + call("b.php", "", "g", "2", {}) +
+                      "</trace></data></debug>")
+        << QStringList{"2|picts|  (  ) [ : ]", "2|-|    f(  ) [a.php : 1]", "2|-|"};
+    QTest::newRow("other elements among the calls")
+        << trace("<note>x</note>" + call("a.php", "", "f", "1", {}) + "text<note/>" +
+                 call("b.php", "", "g", "2", {}))
+        << QStringList{"2|picts|  g(  ) [b.php : 2]", "2|-|    f(  ) [a.php : 1]", "2|-|"};
+    // Two argument lists in one call: three arguments; the first is the first of both lists,
+    // the second the only second one, and the third position is empty.
+    QTest::newRow("two argument lists")
+        << trace(
+               "<call><function>f</function><args><arg>a</arg><arg>b</arg></args>"
+               "<args><arg>c</arg></args></call>")
+        << QStringList{"2|picts|  f( a, b,  ) [ : ]", "2|-|"};
+    QTest::newRow("argument list without arguments before one with")
+        << trace("<call><function>f</function><args/><args><arg>a</arg><arg>b</arg></args></call>")
+        << QStringList{"2|picts|  f( a, b ) [ : ]", "2|-|"};
 
     const QByteArray other = "<debug><type>boom</type><data>1</data></debug>";
     QTest::newRow("unknown type") << other << QStringList{"2|help|'boom': " + QString::fromUtf8(other)};
@@ -234,6 +339,137 @@ class DispatchTest : public QObject {
                              "<value></value></var></state></data></debug>");
     QCOMPARE(inspectorRows(), (QStringList{"$a=1", "$b=two words", QStringLiteral("$c=caf\u00e9"), "$d="}));
     QVERIFY(consoleRows().isEmpty());
+  }
+
+  // Several state elements: variable i stands for the variables at position i in any of them, and
+  // its name and value are each the first found among those, in document order.
+  void stateRowsByDocument_data() {
+    QTest::addColumn<QByteArray>("document");
+    QTest::addColumn<QStringList>("rows");
+
+    QTest::newRow("empty state after the state")
+        << states("<state>" + var("$a", "1") + var("$b", "2") + "</state><state/>")
+        << QStringList{"$a=1", "$b=2"};
+    QTest::newRow("empty state before the state")
+        << states("<state/><state>" + var("$a", "1") + "</state>") << QStringList{"$a=1"};
+    QTest::newRow("two states") << states("<state>" + var("$a", "1") + var("$b", "2") + "</state><state>" +
+                                          var("$c", "3") + "</state>")
+                                << QStringList{"$a=1", "$b=2", "="};
+    QTest::newRow("name and value from different states")
+        << states("<state><var><value>" + b64("1") + "</value></var></state><state>" + var("$c", "3") +
+                  "</state>")
+        << QStringList{"$c=1", "="};
+    QTest::newRow("other elements among the variables")
+        << states("<state><x/>" + var("$a", "1") + "<x/>" + var("$b", "2") + "</state>")
+        << QStringList{"$a=1", "$b=2"};
+  }
+
+  void stateRowsByDocument() {
+    QFETCH(QByteArray, document);
+    QFETCH(QStringList, rows);
+    App()->thePHPDebugManager->processIncoming(document);
+    QCOMPARE(inspectorRows(), rows);
+    QVERIFY(consoleRows().isEmpty());
+  }
+
+  void traceRowsHandTheirIndentAsACount() {
+    RecordingConsole console;
+    const ConsoleSwap swap(&console);
+    App()->thePHPDebugManager->processIncoming(trace(call("a.php", "", "f", "1", {}) +
+                                                     call("b.php", "B", "g", "2", {"x"}) +
+                                                     call("c.php", "", "h", "3", {})));
+    QCOMPARE(console.rows, (QStringList{"2|-|0|", "2|-|6|f(  ) [a.php : 1]", "2|-|4|B::g( x ) [b.php : 2]",
+                                        "2|picts|2|h(  ) [c.php : 3]"}));
+  }
+
+  // What a document costs, at n and at 10n: the characters handed to the console and the Data
+  // Inspector, the bytes the XML library allocates, and the nodes walked. Each grows about
+  // tenfold when the cost is linear, and about a hundredfold where one positional path is
+  // evaluated per item or the indentation is handed over as text.
+  void costGrowsLinearly_data() {
+    QTest::addColumn<std::function<QByteArray(int)>>("make");
+    QTest::addColumn<int>("n");
+
+    const auto emptyCalls = [](int n) { return QByteArray("<call/>").repeated(n); };
+    QTest::newRow("deep trace of empty calls")
+        << std::function([=](int n) { return trace(emptyCalls(n)); }) << 2000;
+    QTest::newRow("deep trace of full calls") << std::function([](int n) {
+      QByteArray calls;
+      for (int i = 0; i < n; ++i)
+        calls += call("/srv/www/m" + QByteArray::number(i) + ".php", "M", "handle", QByteArray::number(i),
+                      {"$a", "1"});
+      return trace(calls);
+    }) << 1000;
+    QTest::newRow("one call, many arguments") << std::function([](int n) {
+      return trace("<call><function>f</function><args>" + QByteArray("<arg>x</arg>").repeated(n) +
+                   "</args></call>");
+    }) << 2000;
+    QTest::newRow("one call, many argument lists") << std::function([](int n) {
+      return trace("<call><function>f</function>" + QByteArray("<args><arg>x</arg></args>").repeated(n) +
+                   "</call>");
+    }) << 2000;
+    QTest::newRow("two traces") << std::function([=](int n) {
+      return traces("<trace>" + emptyCalls(n) + "</trace><trace>" + emptyCalls(n) + "</trace>");
+    }) << 1000;
+    QTest::newRow("trace and an empty trace")
+        << std::function([=](int n) { return traces("<trace>" + emptyCalls(n) + "</trace><trace/>"); })
+        << 2000;
+    QTest::newRow("many traces of one call")
+        << std::function([](int n) { return traces(QByteArray("<trace><call/></trace>").repeated(n)); })
+        << 2000;
+    QTest::newRow("state and an empty state") << std::function([](int n) {
+      return states("<state>" + var("$v", "value").repeated(n) + "</state><state/>");
+    }) << 1000;
+    QTest::newRow("many states of one variable")
+        << std::function([](int n) { return states(("<state>" + var("$v", "1") + "</state>").repeated(n)); })
+        << 1000;
+    QTest::newRow("unknown type") << std::function([](int n) {
+      return "<debug><type>x</type><data>" + QByteArray(n, 'd') + "</data></debug>";
+    }) << 20000;
+    QTest::newRow("not XML") << std::function([](int n) { return "<debug>" + QByteArray(n, '<'); }) << 20000;
+    QTest::newRow("deeply nested data") << std::function([](int n) {
+      return "<debug><type>message</type><data>" + QByteArray("<a>").repeated(n) +
+             QByteArray("</a>").repeated(n) + "</data></debug>";
+    }) << 20000;
+    QTest::newRow("many attributes") << std::function([](int n) {
+      QByteArray attributes;
+      for (int i = 0; i < n; ++i)
+        attributes += " a" + QByteArray::number(i) + "=\"\"";
+      return "<debug" + attributes + "><type>trace</type><data><trace><call/></trace></data></debug>";
+    }) << 2000;
+  }
+
+  void costGrowsLinearly() {
+    QFETCH(std::function<QByteArray(int)>, make);
+    QFETCH(int, n);
+
+    struct Cost {
+      qint64 characters;
+      std::uint64_t xmlBytes;
+      std::uint64_t visitedNodes;
+    };
+    const auto costOf = [](const QByteArray& document) {
+      inspectorList()->DeleteAllRows();
+      RecordingConsole console;
+      const ConsoleSwap swap(&console);
+      const std::uint64_t xmlBytes = theXmlBytes;
+      const std::uint64_t visitedNodes = MVXMLExtensions::VisitedNodes();
+      App()->thePHPDebugManager->processIncoming(document);
+      qint64 characters = console.characters;
+      for (const QString& row : inspectorRows())
+        characters += row.size();
+      return Cost{characters, theXmlBytes - xmlBytes, MVXMLExtensions::VisitedNodes() - visitedNodes};
+    };
+    const Cost small = costOf(make(n));
+    const Cost large = costOf(make(10 * n));
+
+    const auto linear = [](double small, double large) { return large <= 13 * std::max(small, 1.0); };
+    QVERIFY2(linear(small.characters, large.characters),
+             qPrintable(QStringLiteral("characters %1 -> %2").arg(small.characters).arg(large.characters)));
+    QVERIFY2(linear(small.xmlBytes, large.xmlBytes),
+             qPrintable(QStringLiteral("XML bytes %1 -> %2").arg(small.xmlBytes).arg(large.xmlBytes)));
+    QVERIFY2(linear(small.visitedNodes, large.visitedNodes),
+             qPrintable(QStringLiteral("nodes %1 -> %2").arg(small.visitedNodes).arg(large.visitedNodes)));
   }
 
   void sourceFilesPassThroughByteForByte() {

@@ -1,4 +1,7 @@
 // Any bytes a peer may send, handed to the message parser: no crash, no hang, bounded memory.
+// The console counts the text it is handed: each element's text reaches at most one row, so the
+// rows of one document hold at most a few characters per input byte, indentation aside (it is
+// handed over as a count).
 #include "core/DataInspectorWindow.h"
 #include "core/MVPHPDebugManager.h"
 #include "core/MainDebugWindow.h"
@@ -7,11 +10,38 @@
 
 #include <QTemporaryDir>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 namespace {
+
+class CountingConsole : public MainDebugWindow {
+ public:
+  void ShowString(int kind, const QString& text) override {
+    myCharacters += text.size();
+    MainDebugWindow::ShowString(kind, text);
+  }
+  void ShowString(int kind, const PicturePtr& picture, const QString& text) override {
+    myCharacters += text.size();
+    MainDebugWindow::ShowString(kind, picture, text);
+  }
+  void ShowString(int kind, const PicturePtr& picture, qsizetype leadingBlanks,
+                  const QString& text) override {
+    myCharacters += text.size();
+    MainDebugWindow::ShowString(kind, picture, leadingBlanks, text);
+  }
+
+  qint64 TakeCharacters() { return std::exchange(myCharacters, 0); }
+
+ private:
+  qint64 myCharacters = 0;
+};
+
 class App* theApp = nullptr;
-}
+CountingConsole* theConsole = nullptr;
+
+}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   static QTemporaryDir config;
@@ -22,15 +52,23 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   (void)argc;
   theApp = new class App(appArgc, appArgv);
   theApp->Init();
+  theConsole = new CountingConsole;
+  theConsole->RaiseOpen();
+  theApp->thePHPDebugManager->myDebugWindow = theConsole;
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   App()->thePHPDebugManager->processIncoming(
       QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
+  const qint64 characters = theConsole->TakeCharacters();
+  if (characters > 3 * qint64(size) + 64) {
+    std::fprintf(stderr, "%lld characters of rows for %zu bytes\n", static_cast<long long>(characters), size);
+    std::abort();
+  }
   static int count = 0;
   if (++count % 256 == 0) {
-    MainDebugWindow()->Control<Listbox>(QStringLiteral("MainListBox"))->DeleteAllRows();
+    theConsole->Control<Listbox>(QStringLiteral("MainListBox"))->DeleteAllRows();
     DataInspectorWindow()->Control<Listbox>(QStringLiteral("KVListBox"))->DeleteAllRows();
   }
   return 0;
