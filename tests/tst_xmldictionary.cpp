@@ -207,7 +207,7 @@ class TestXMLDictionary : public QObject {
   void readerValues_data();
   void readerValues();
   void deepNestingIsRefused();
-  void entitiesAreNotExpanded();
+  void charactersXmlCannotCarry();
   void fileOperations();
 };
 
@@ -381,8 +381,43 @@ void TestXMLDictionary::rootAndVersion_data() {
   QTest::newRow("xmldict 1.2") << QStringLiteral("<xmldict version=\"1.2\">%1</xmldict>").arg(entry) << false;
   QTest::newRow("xmldict without version") << QStringLiteral("<xmldict>%1</xmldict>").arg(entry) << true;
   QTest::newRow("any other root reads as xmldict") << QStringLiteral("<things>%1</things>").arg(entry) << true;
-  QTest::newRow("not well-formed") << QStringLiteral("<plist><dict>%1</plist>").arg(entry) << false;
   QTest::newRow("empty text") << QString() << false;
+
+  // Text that is not XML, though a lenient parser would build a tree from it.
+  const QString plist = QStringLiteral("<plist version=\"1.0\"><dict>%1</dict></plist>");
+  const QString withExternalDtd =
+      QStringLiteral("<!DOCTYPE plist PUBLIC \"-//Apple Computer//DTD PLIST 1.0//EN\" "
+                     "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n");
+  QTest::newRow("unclosed element") << QStringLiteral("<plist><dict>%1</plist>").arg(entry) << false;
+  QTest::newRow("second root element") << plist.arg(entry) + QStringLiteral("<plist/>") << false;
+  QTest::newRow("text after the root") << plist.arg(entry) + QStringLiteral("\njunk\n") << false;
+  QTest::newRow("text before the root") << QStringLiteral("junk") + plist.arg(entry) << false;
+  QTest::newRow("undefined entity") << plist.arg(entry + QStringLiteral("<key>x</key><string>&nbsp;</string>"))
+                                    << false;
+  QTest::newRow("undefined entity, external DTD")
+      << withExternalDtd + plist.arg(entry + QStringLiteral("<key>&x;</key><true/>")) << false;
+  QTest::newRow("declared entities are not expanded")
+      << QStringLiteral("<!DOCTYPE plist [<!ENTITY a \"xx\"><!ENTITY b \"&a;&a;\">]>") +
+             plist.arg(entry + QStringLiteral("<key>x</key><string>&b;</string>"))
+      << false;
+  QTest::newRow("stray ampersand") << plist.arg(entry + QStringLiteral("<key>a & b</key><true/>")) << false;
+  QTest::newRow("character reference to a control character")
+      << plist.arg(entry + QStringLiteral("<key>x</key><string>&#1;</string>")) << false;
+  QTest::newRow("raw control character")
+      << plist.arg(entry + QStringLiteral("<key>x") + QChar(1) + QStringLiteral("</key><true/>")) << false;
+  QTest::newRow("attribute given twice")
+      << QStringLiteral("<plist version=\"1.0\" version=\"1.0\"><dict>%1</dict></plist>").arg(entry) << false;
+  QTest::newRow("< in an attribute") << QStringLiteral("<plist a=\"<\"><dict>%1</dict></plist>").arg(entry) << false;
+  QTest::newRow("]]> in text") << plist.arg(entry + QStringLiteral("<key>x</key><string>]]></string>")) << false;
+  QTest::newRow("declaration after blanks") << QStringLiteral(" <?xml version=\"1.0\"?>") + plist.arg(entry)
+                                            << false;
+  // What is XML stays accepted.
+  QTest::newRow("external DTD, comment and instruction after the root")
+      << QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n") + withExternalDtd + plist.arg(entry) +
+             QStringLiteral("\n<!-- c --><?pi x?>\n")
+      << true;
+  QTest::newRow("byte order mark, prefixed names") << QStringLiteral("\uFEFF<plist><dict>%1<x:y/></dict></plist>").arg(entry)
+                                                   << true;
 }
 
 void TestXMLDictionary::rootAndVersion() {
@@ -460,13 +495,13 @@ void TestXMLDictionary::deepNestingIsRefused() {
   QCOMPARE(v, Variant(true));
 }
 
-void TestXMLDictionary::entitiesAreNotExpanded() {
-  const QString text = QStringLiteral(
-      "<?xml version=\"1.0\"?>\n<!DOCTYPE plist [<!ENTITY a \"xxxxxxxxxx\"><!ENTITY b \"&a;&a;&a;&a;\">]>\n"
-      "<plist><dict><key>k</key><string>&b;&amp;</string></dict></plist>");
-  const DictPtr d = dict({});
-  QVERIFY(XMLDictionary::LoadXML(d, text));
-  QCOMPARE(d->Value(QStringLiteral("k")).StringValue(), QStringLiteral("&b;&"));
+void TestXMLDictionary::charactersXmlCannotCarry() {
+  const QString bad = QStringLiteral("a") + QChar(1) + QStringLiteral("b") + QChar(0x1F) + QChar(0xFFFF);
+  const QString replaced = QStringLiteral("a\uFFFDb\uFFFD\uFFFD");
+  const QString text = XMLDictionary::ExportXMLString(dict({{bad, bad + QStringLiteral("\t\r\n")}}), true);
+  const DictPtr back = dict({});
+  QVERIFY(XMLDictionary::LoadXML(back, text));
+  QCOMPARE(describe(back), describe(dict({{replaced, replaced + QStringLiteral("\t\r\n")}})));
 }
 
 void TestXMLDictionary::fileOperations() {
