@@ -159,7 +159,7 @@ void parseStorage(const Variant& storage, pugi::xml_node node, std::unordered_se
         break;
       case Variant::Type::Date:
         append("date");
-        appendText(element, value.DateValue().StringValue());
+        appendText(element, value.DateValue().ISO8601Value());
         break;
       case Variant::Type::String:
         append("string");
