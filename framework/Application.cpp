@@ -10,6 +10,9 @@ Application* theApplication = nullptr;
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
   theApplication = this;
+  // The application ends only through Quit, never because its last visible window closed
+  // (a lone "Major Problem" window, say).
+  setQuitOnLastWindowClosed(false);
 }
 
 Application::~Application() {

@@ -9,9 +9,13 @@ class Date {
   explicit Date(const QDateTime& dateTime);
 
   QDateTime DateTime() const { return myDateTime; }
-  // The text form, "yyyy-MM-dd HH:mm:ss"; FromString reads it back.
+  // The framework's text form: local time, "yyyy-MM-dd HH:mm:ss".
   QString StringValue() const;
-  // Raises TypeMismatchException when the text is not a date.
+  // The form property-list tools write and expect: ISO 8601 in UTC, "yyyy-MM-ddTHH:mm:ssZ".
+  QString ISO8601Value() const;
+  // Reads the framework's form (local time) and ISO 8601 with "Z" or an offset such as
+  // "+02:00" (fractions of a second are dropped). Raises TypeMismatchException for any other
+  // text, and for a date outside the years 1 to 9999 in UTC, which the ISO form cannot carry.
   static Date FromString(const QString& text);
 
   bool operator==(const Date& other) const { return myDateTime == other.myDateTime; }

@@ -1,6 +1,7 @@
 #include "framework/FolderItem.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 FolderItem::FolderItem(const QString& path) {
@@ -16,6 +17,19 @@ FolderItem FolderItem::Child(const QString& name) const {
   if (!IsDirectory() || name.isEmpty() || name == u"." || name == u".." || name.contains(u'/'))
     return {};
   return FolderItem(myPath + u'/' + name);
+}
+
+FolderItem FolderItem::Parent() const {
+  if (IsNil())
+    return {};
+  return FolderItem(QFileInfo(myPath).path());
+}
+
+QString FolderItem::Name() const { return QFileInfo(myPath).fileName(); }
+
+bool FolderItem::MoveTo(const FolderItem& destination) const {
+  // QFile::rename refuses an existing destination (atomically, where the system can).
+  return !IsNil() && !destination.IsNil() && Exists() && QFile::rename(myPath, destination.myPath);
 }
 
 QByteArray FolderItem::GetSaveInfo() const { return myPath.toUtf8(); }

@@ -16,6 +16,12 @@ class FolderItem {
   // The item called name inside this folder; Nil when this is not a folder or the name is not
   // a plain file name.
   FolderItem Child(const QString& name) const;
+  // The folder that holds this item; Nil for Nil.
+  FolderItem Parent() const;
+  QString Name() const;
+  // Moves the item to destination, which must not exist yet: nothing is ever replaced. False
+  // when it could not be moved.
+  bool MoveTo(const FolderItem& destination) const;
 
   // The persistent reference of the item: its absolute path in UTF-8.
   QByteArray GetSaveInfo() const;

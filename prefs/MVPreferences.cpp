@@ -7,6 +7,8 @@
 #include "prefs/MVGlobals.h"
 #include "prefs/XMLDictionary.h"
 
+#include <QDateTime>
+
 #include <new>
 #include <optional>
 
@@ -25,6 +27,21 @@ std::optional<FolderItem> preferencesFile() {
     return std::nullopt;
   }
   return file;
+}
+
+// Moves the file aside under a name of its own, never over an earlier kept copy; the kept
+// file, or Nil when it could not be moved.
+FolderItem keepAside(const FolderItem& file) {
+  const FolderItem folder = file.Parent();
+  const QString stem = file.Name() + MVPreferences::kUnreadableSuffix +
+                       QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+  for (int copy = 1;; ++copy) {
+    const FolderItem kept = folder.Child(copy == 1 ? stem : stem + u'-' + QString::number(copy));
+    if (kept.IsNil())
+      return {};
+    if (!kept.Exists())
+      return file.MoveTo(kept) ? kept : FolderItem();
+  }
 }
 
 }  // namespace
@@ -59,29 +76,46 @@ void MVPreferences::Constructor() {
 }
 
 bool MVPreferences::Load() {
+  myFileUnread = false;
   try {
     const std::optional<FolderItem> file = preferencesFile();
     if (!file)
       return false;
     if (!file->Exists())
       return false;
-    return XMLDictionary::LoadXML(myProperties, *file);
+    const bool loaded = XMLDictionary::LoadXML(myProperties, *file);
+    myFileUnread = !loaded;
+    return loaded;
   } catch (...) {
+    myFileUnread = true;
     Platform::MsgBox(QStringLiteral("Sorry, 'Load Preferences' error"));
     return false;
   }
 }
 
 bool MVPreferences::Save() {
+  FolderItem kept;
+  bool saved = false;
   try {
     const std::optional<FolderItem> file = preferencesFile();
     if (!file)
       return false;
-    return XMLDictionary::SaveXML(myProperties, *file, true);
+    if (myFileUnread && file->Exists()) {
+      // Rather no write at all than one over settings that were never read.
+      kept = keepAside(*file);
+      if (kept.IsNil())
+        return false;
+    }
+    myFileUnread = false;
+    saved = XMLDictionary::SaveXML(myProperties, *file, true);
   } catch (...) {
     Platform::MsgBox(QStringLiteral("Sorry, 'Save Preferences' error"));
-    return false;
   }
+  // Told once the new file stands, as the message box lets other events run.
+  if (!kept.IsNil())
+    Platform::MsgBox(QStringLiteral("Sorry, couldn't read your preferences file. It has been kept as \"") +
+                     kept.AbsolutePath() + QStringLiteral("\"."));
+  return saved;
 }
 
 bool MVPreferences::HasProperty(const QString& key) {

@@ -29,6 +29,9 @@ class MVPreferences {
   static inline const QString kNotFound = QStringLiteral("- not found - ");
   // The file's name inside the preferences folder.
   static inline const QString kFileName = QStringLiteral("example.morvane.Vetrano.plist");
+  // A file the store could not read is kept beside it under its name, this and a time stamp,
+  // before a new file takes its place.
+  static inline const QString kUnreadableSuffix = QStringLiteral(".unreadable-");
 
   MVPreferences();
   virtual ~MVPreferences();
@@ -39,10 +42,14 @@ class MVPreferences {
   // Loads the file; creates it (from memory) when it is missing or refused.
   void Constructor();
   bool Load();
+  // When the last Load could not read the file that is there, that file is first kept aside
+  // (the user is told where), so a write never destroys settings the store did not read.
   bool Save();
   bool HasProperty(const QString& key);
   void SetDefaultProperty(const QString& key, const Variant& value);
 
  private:
   std::shared_ptr<Dictionary> myProperties;
+  // The last Load met a file it could not read (refused, or an error part-way).
+  bool myFileUnread = false;
 };

@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QXmlStreamReader>
 #include <cstring>
 #include <new>
 #include <string>
@@ -91,8 +92,20 @@ void indentNode(pugi::xml_node node, int level, bool closing) {
     required(node.append_child(pugi::node_pcdata)).set_value(text.c_str());
 }
 
+// XML cannot carry the control characters other than tab, line feed and carriage return, nor
+// U+FFFE and U+FFFF, not even as character references: written as they are they would make a
+// file that no XML reader accepts, so each becomes the replacement character.
+QString xmlCharacters(QString text) {
+  for (QChar& c : text) {
+    const char16_t u = c.unicode();
+    if ((u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r') || u == 0xFFFE || u == 0xFFFF)
+      c = QChar::ReplacementCharacter;
+  }
+  return text;
+}
+
 void appendText(pugi::xml_node element, const QString& text) {
-  const QByteArray bytes = text.toUtf8();
+  const QByteArray bytes = xmlCharacters(text).toUtf8();
   required(element.append_child(pugi::node_pcdata)).set_value(bytes.constData(), size_t(bytes.size()));
 }
 
@@ -146,7 +159,7 @@ void parseStorage(const Variant& storage, pugi::xml_node node, std::unordered_se
         break;
       case Variant::Type::Date:
         append("date");
-        appendText(element, value.DateValue().StringValue());
+        appendText(element, value.DateValue().ISO8601Value());
         break;
       case Variant::Type::String:
         append("string");
@@ -251,6 +264,24 @@ void escapeForOutput(pugi::xml_node root) {
 }
 
 // ---- reading ----
+
+// pugixml builds a tree from much that is not XML: a second root, text after the root, an
+// undefined entity kept as text, a stray "&" or "<". A strict reader decides first whether the
+// text is XML at all. It also refuses entity declarations: pugixml would leave their references
+// unexpanded, so the values read would not be the ones the file holds.
+void requireWellFormed(const QString& text) {
+  QXmlStreamReader reader(text);
+  reader.setNamespaceProcessing(false);
+  while (!reader.atEnd()) {
+    const QXmlStreamReader::TokenType token = reader.readNext();
+    if (token == QXmlStreamReader::DTD && !reader.entityDeclarations().isEmpty())
+      throw XmlException(QStringLiteral("Entity declarations are not supported"));
+    if (token == QXmlStreamReader::EntityReference)
+      throw XmlException(QStringLiteral("Undefined entity ") + reader.name().toString());
+  }
+  if (reader.hasError())
+    throw XmlException(reader.errorString());
+}
 
 QString nodeContents(const pugi::xml_node& node) {
   QString text;
@@ -457,6 +488,7 @@ bool LoadXML(const std::shared_ptr<Dictionary>& d, const QString& s) {
     if (!doc)
       MVGlobals::ReportNoMemory(QStringLiteral("Location XD/LX1"));
     required(doc.get());
+    requireWellFormed(s);
     const QByteArray bytes = s.toUtf8();
     const pugi::xml_parse_result result =
         doc->load_buffer(bytes.constData(), size_t(bytes.size()), kParseFlags, pugi::encoding_utf8);

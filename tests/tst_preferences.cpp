@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -41,6 +42,24 @@ QByteArray compact(const QString& entries, const QString& rootAttributes = QStri
 }
 
 const QString kLoadError = QStringLiteral("Sorry, 'Load Preferences' error");
+// Stands for the message that names the kept copy of an unreadable file.
+const QString kKeptMessage = QStringLiteral("<kept>");
+
+// The copies of unreadable files kept in the preferences folder, oldest name first.
+QStringList keptCopies() {
+  return QDir(TestSupport::configFolder())
+      .entryList({QStringLiteral("example.morvane.Vetrano.plist.unreadable-*")}, QDir::Files, QDir::Name);
+}
+
+QByteArray contents(const QString& name) {
+  QFile file(TestSupport::configFolder() + u'/' + name);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString keptMessage(const QString& name) {
+  return QStringLiteral("Sorry, couldn't read your preferences file. It has been kept as \"") +
+         TestSupport::configFolder() + u'/' + name + QStringLiteral("\".");
+}
 
 }  // namespace
 
@@ -51,6 +70,9 @@ class TestPreferences : public QObject {
   void init();
   void startUp_data();
   void startUp();
+  void startUpWithAnUnreadableFile();
+  void laterWritesKeepAnUnreadableFile();
+  void keptCopiesAreNeverOverwritten();
   void firstRunWritesTheDebuggerDefaults();
   void missingKeyGivesTheSentinel();
   void carriageReturnKeysSurviveARestart();
@@ -61,7 +83,9 @@ class TestPreferences : public QObject {
 };
 
 void TestPreferences::init() {
-  QFile::remove(prefsPath());
+  QDir folder(TestSupport::configFolder());
+  for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden))
+    QVERIFY(folder.remove(name));
   TestSupport::recorded().clear();
 }
 
@@ -78,19 +102,28 @@ void TestPreferences::startUp_data() {
   QTest::newRow("no file") << false << QByteArray() << QStringList() << empty << notFound;
   QTest::newRow("accepted file") << true << compact(entry) << QStringList() << QByteArray() << "v";
   QTest::newRow("version missing") << true << compact(entry, {}) << QStringList() << QByteArray() << "v";
-  QTest::newRow("empty file") << true << QByteArray() << QStringList() << empty << notFound;
-  QTest::newRow("syntax error") << true << compact(entry).chopped(3) << QStringList() << empty << notFound;
-  QTest::newRow("version 1.1") << true << compact(entry, QStringLiteral(" version=\"1.1\"")) << QStringList()
-                               << empty << notFound;
+  QTest::newRow("date as plist tools write it")
+      << true << compact(entry + QStringLiteral("<key>d</key><date>2026-12-12T14:05:00Z</date>")) << QStringList()
+      << QByteArray() << "v";
+  // A file the store cannot read is kept aside before a new one replaces it.
+  QTest::newRow("empty file") << true << QByteArray() << QStringList{kKeptMessage} << empty << notFound;
+  QTest::newRow("syntax error") << true << compact(entry).chopped(3) << QStringList{kKeptMessage} << empty
+                                << notFound;
+  QTest::newRow("text after the root") << true << compact(entry) + "\nkey = value\n" << QStringList{kKeptMessage}
+                                       << empty << notFound;
+  QTest::newRow("undefined entity") << true << compact(QStringLiteral("<key>k</key><string>&eacute;</string>"))
+                                    << QStringList{kKeptMessage} << empty << notFound;
+  QTest::newRow("version 1.1") << true << compact(entry, QStringLiteral(" version=\"1.1\""))
+                               << QStringList{kKeptMessage} << empty << notFound;
   QTest::newRow("first element array")
       << true << QByteArray("<plist version=\"1.0\"><array/><dict><key>k</key><string>v</string></dict></plist>")
-      << QStringList() << empty << notFound;
+      << QStringList{kKeptMessage} << empty << notFound;
   QTest::newRow("plist without element child")
-      << true << QByteArray("<plist version=\"1.0\">\n<!-- nothing -->\n</plist>") << QStringList{kLoadError}
-      << empty << notFound;
+      << true << QByteArray("<plist version=\"1.0\">\n<!-- nothing -->\n</plist>")
+      << QStringList{kLoadError, kKeptMessage} << empty << notFound;
   QTest::newRow("unreadable date keeps what came before")
-      << true << compact(entry + QStringLiteral("<key>d</key><date>someday</date>")) << QStringList{kLoadError}
-      << plistFile({{"k", "v"}}) << "v";
+      << true << compact(entry + QStringLiteral("<key>d</key><date>someday</date><key>after</key><true/>"))
+      << QStringList{kLoadError, kKeptMessage} << plistFile({{"k", "v"}}) << "v";
 }
 
 void TestPreferences::startUp() {
@@ -104,9 +137,94 @@ void TestPreferences::startUp() {
 
   MVPreferences store;
   store.Constructor();
-  QCOMPARE(TestSupport::recorded().messageBoxes, messages);
   QCOMPARE(readPrefs(), after.isEmpty() ? initial : after);
   QCOMPARE(store.GetProperty(QStringLiteral("k")).StringValue(), value);
+
+  const bool kept = messages.contains(kKeptMessage);
+  QCOMPARE(keptCopies().size(), kept ? 1 : 0);
+  if (kept) {
+    QCOMPARE(contents(keptCopies().first()), initial);
+    messages.replace(messages.indexOf(kKeptMessage), keptMessage(keptCopies().first()));
+  }
+  QCOMPARE(TestSupport::recorded().messageBoxes, messages);
+}
+
+void TestPreferences::startUpWithAnUnreadableFile() {
+  const QByteArray handEdited = compact(QStringLiteral("<key>kPrefDebugMode</key><string>p</string>")) + "<!-- x";
+  writePrefs(handEdited);
+  App()->Init();
+
+  // Told once, by the first store object; the second reads the new file.
+  QCOMPARE(keptCopies().size(), 1);
+  QCOMPARE(contents(keptCopies().first()), handEdited);
+  QCOMPARE(TestSupport::recorded().messageBoxes, QStringList{keptMessage(keptCopies().first())});
+  QVERIFY(MVGlobals::thePreferences->HasProperty(kPrefDebugMode));
+  QCOMPARE(App()->thePreferences->GetProperty(kPrefDebugMode).StringValue(), QStringLiteral("a"));
+}
+
+void TestPreferences::laterWritesKeepAnUnreadableFile() {
+  MVPreferences app;
+  app.Constructor();
+  MVAppPreferences dialog;
+  dialog.Constructor();
+  app.SetProperty(kPrefDebugMode, QStringLiteral("p"));
+  dialog.SetProperty(kPrefUseGrowl, true);
+
+  // The user breaks the file while the application runs. Reading does not touch it.
+  QByteArray broken = readPrefs();
+  broken.replace("<true/>", "<true>");
+  writePrefs(broken);
+  QVERIFY(app.HasProperty(kPrefDebugMode));
+  QCOMPARE(readPrefs(), broken);
+  QVERIFY(keptCopies().isEmpty());
+
+  // A write keeps it first; the new file holds what memory holds.
+  app.SetProperty(QStringLiteral("k"), QStringLiteral("v"));
+  QCOMPARE(keptCopies().size(), 1);
+  QCOMPARE(contents(keptCopies().first()), broken);
+  QCOMPARE(TestSupport::recorded().messageBoxes, QStringList{keptMessage(keptCopies().first())});
+  QCOMPARE(readPrefs(), plistFile({{kPrefDebugMode, "p"}, {"k", "v"}}));
+
+  // A file that fails part-way is kept as well: the entries after the error, written through
+  // the other object, are not in memory, and the copy holds them.
+  TestSupport::recorded().clear();
+  dialog.SetProperty(kPrefUseGrowl, false);
+  QByteArray partly = readPrefs();
+  QVERIFY(partly.indexOf("<string>p</string>") < partly.indexOf("<key>useGrowl</key>"));
+  partly.replace("<string>p</string>", "<date>never</date>");
+  writePrefs(partly);
+  app.SetProperty(QStringLiteral("other"), 1);
+  QCOMPARE(keptCopies().size(), 2);
+  QCOMPARE(contents(keptCopies().last()), partly);
+  QCOMPARE(TestSupport::recorded().messageBoxes, QStringList({kLoadError, keptMessage(keptCopies().last())}));
+  QCOMPARE(readPrefs(), plistFile({{kPrefDebugMode, "p"}, {"k", "v"}, {"other", 1}}));
+}
+
+void TestPreferences::keptCopiesAreNeverOverwritten() {
+  // Copies for the coming minute's time stamps are there already.
+  const QDateTime now = QDateTime::currentDateTime();
+  QStringList earlier;
+  for (int second = 0; second < 60; ++second) {
+    earlier << QStringLiteral("example.morvane.Vetrano.plist.unreadable-") +
+                   now.addSecs(second).toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QFile file(TestSupport::configFolder() + u'/' + earlier.last());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(earlier.last().toUtf8());
+  }
+  writePrefs("not a plist");
+  MVPreferences store;
+  store.Constructor();
+
+  const QStringList copies = keptCopies();
+  QCOMPARE(copies.size(), 61);
+  for (const QString& name : earlier)
+    QCOMPARE(contents(name), name.toUtf8());
+  const QStringList added = QSet<QString>(copies.begin(), copies.end())
+                                .subtract(QSet<QString>(earlier.begin(), earlier.end()))
+                                .values();
+  QCOMPARE(added.size(), 1);
+  QVERIFY(added.first().endsWith(QStringLiteral("-2")));
+  QCOMPARE(contents(added.first()), QByteArray("not a plist"));
 }
 
 void TestPreferences::firstRunWritesTheDebuggerDefaults() {

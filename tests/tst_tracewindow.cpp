@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTimer>
 #include <QUrlQuery>
 
@@ -175,6 +176,31 @@ class TestTraceWindow : public QObject {
       QTest::keyClick(TraceWindow()->Control(QLatin1String(focus)), Qt::Key_Return);
       QCOMPARE(TestSupport::recorded().urls.size(), 1);
     }
+    QVERIFY(!App()->IsQuitting());
+  }
+
+  // Only Quit ends the application: closing the window when no other window is visible leaves
+  // the event loop running.
+  void closingTheOnlyVisibleWindowKeepsTheApplication() {
+    TraceWindow()->ShowError(QStringLiteral("r"), QStringLiteral("e"));
+    QVERIFY(QTest::qWaitForWindowExposed(TraceWindow()));
+    int visible = 0;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+      visible += widget->isVisible() ? 1 : 0;
+    QCOMPARE(visible, 1);
+
+    QSignalSpy lastClosed(qApp, &QGuiApplication::lastWindowClosed);
+    // Whatever the close sets off (a posted quit) runs before the test's own exit code is set.
+    auto exitAfterPendingEvents = [] {
+      QTimer::singleShot(0, [] { QTimer::singleShot(0, [] { QCoreApplication::exit(7); }); });
+    };
+    QTimer::singleShot(0, this, [exitAfterPendingEvents] {
+      QVERIFY(TraceWindow()->Close());
+      exitAfterPendingEvents();
+    });
+    QTimer::singleShot(20000, this, [] { QCoreApplication::exit(99); });
+    QCOMPARE(QCoreApplication::exec(), 7);
+    QCOMPARE(lastClosed.count(), 1);
     QVERIFY(!App()->IsQuitting());
   }
 

@@ -7,9 +7,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimeZone>
 #include <functional>
 #include <set>
+#include <time.h>
 
 namespace {
 
@@ -55,7 +60,7 @@ QString describe(const Variant& value, std::set<const void*>& seen) {
     case Variant::Type::Double:
       return QStringLiteral("r:%1").arg(value.DoubleValue(), 0, 'g', 17);
     case Variant::Type::Date:
-      return QStringLiteral("d:") + value.DateValue().DateTime().toString(Qt::ISODate);
+      return QStringLiteral("d:") + value.DateValue().ISO8601Value();
     case Variant::Type::String:
       return quoted(value.StringValue());
     case Variant::Type::Boolean:
@@ -207,7 +212,11 @@ class TestXMLDictionary : public QObject {
   void readerValues_data();
   void readerValues();
   void deepNestingIsRefused();
-  void entitiesAreNotExpanded();
+  void dates_data();
+  void dates();
+  void charactersXmlCannotCarry();
+  void readsWhatPlistToolsWrite();
+  void interoperatesWithPythonPlistlib();
   void fileOperations();
 };
 
@@ -381,8 +390,43 @@ void TestXMLDictionary::rootAndVersion_data() {
   QTest::newRow("xmldict 1.2") << QStringLiteral("<xmldict version=\"1.2\">%1</xmldict>").arg(entry) << false;
   QTest::newRow("xmldict without version") << QStringLiteral("<xmldict>%1</xmldict>").arg(entry) << true;
   QTest::newRow("any other root reads as xmldict") << QStringLiteral("<things>%1</things>").arg(entry) << true;
-  QTest::newRow("not well-formed") << QStringLiteral("<plist><dict>%1</plist>").arg(entry) << false;
   QTest::newRow("empty text") << QString() << false;
+
+  // Text that is not XML, though a lenient parser would build a tree from it.
+  const QString plist = QStringLiteral("<plist version=\"1.0\"><dict>%1</dict></plist>");
+  const QString withExternalDtd =
+      QStringLiteral("<!DOCTYPE plist PUBLIC \"-//Apple Computer//DTD PLIST 1.0//EN\" "
+                     "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n");
+  QTest::newRow("unclosed element") << QStringLiteral("<plist><dict>%1</plist>").arg(entry) << false;
+  QTest::newRow("second root element") << plist.arg(entry) + QStringLiteral("<plist/>") << false;
+  QTest::newRow("text after the root") << plist.arg(entry) + QStringLiteral("\njunk\n") << false;
+  QTest::newRow("text before the root") << QStringLiteral("junk") + plist.arg(entry) << false;
+  QTest::newRow("undefined entity") << plist.arg(entry + QStringLiteral("<key>x</key><string>&nbsp;</string>"))
+                                    << false;
+  QTest::newRow("undefined entity, external DTD")
+      << withExternalDtd + plist.arg(entry + QStringLiteral("<key>&x;</key><true/>")) << false;
+  QTest::newRow("declared entities are not expanded")
+      << QStringLiteral("<!DOCTYPE plist [<!ENTITY a \"xx\"><!ENTITY b \"&a;&a;\">]>") +
+             plist.arg(entry + QStringLiteral("<key>x</key><string>&b;</string>"))
+      << false;
+  QTest::newRow("stray ampersand") << plist.arg(entry + QStringLiteral("<key>a & b</key><true/>")) << false;
+  QTest::newRow("character reference to a control character")
+      << plist.arg(entry + QStringLiteral("<key>x</key><string>&#1;</string>")) << false;
+  QTest::newRow("raw control character")
+      << plist.arg(entry + QStringLiteral("<key>x") + QChar(1) + QStringLiteral("</key><true/>")) << false;
+  QTest::newRow("attribute given twice")
+      << QStringLiteral("<plist version=\"1.0\" version=\"1.0\"><dict>%1</dict></plist>").arg(entry) << false;
+  QTest::newRow("< in an attribute") << QStringLiteral("<plist a=\"<\"><dict>%1</dict></plist>").arg(entry) << false;
+  QTest::newRow("]]> in text") << plist.arg(entry + QStringLiteral("<key>x</key><string>]]></string>")) << false;
+  QTest::newRow("declaration after blanks") << QStringLiteral(" <?xml version=\"1.0\"?>") + plist.arg(entry)
+                                            << false;
+  // What is XML stays accepted.
+  QTest::newRow("external DTD, comment and instruction after the root")
+      << QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n") + withExternalDtd + plist.arg(entry) +
+             QStringLiteral("\n<!-- c --><?pi x?>\n")
+      << true;
+  QTest::newRow("byte order mark, prefixed names") << QStringLiteral("\uFEFF<plist><dict>%1<x:y/></dict></plist>").arg(entry)
+                                                   << true;
 }
 
 void TestXMLDictionary::rootAndVersion() {
@@ -460,13 +504,197 @@ void TestXMLDictionary::deepNestingIsRefused() {
   QCOMPARE(v, Variant(true));
 }
 
-void TestXMLDictionary::entitiesAreNotExpanded() {
-  const QString text = QStringLiteral(
-      "<?xml version=\"1.0\"?>\n<!DOCTYPE plist [<!ENTITY a \"xxxxxxxxxx\"><!ENTITY b \"&a;&a;&a;&a;\">]>\n"
-      "<plist><dict><key>k</key><string>&b;&amp;</string></dict></plist>");
+void TestXMLDictionary::dates_data() {
+  QTest::addColumn<QString>("timeZone");
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<QString>("utc");  // as written back; empty: the text is refused
+
+  const QString berlin = QStringLiteral("Europe/Berlin");
+  const QString written = QStringLiteral("2026-12-12T14:05:00Z");
+  QTest::newRow("property-list form") << berlin << written << written;
+  QTest::newRow("offset") << berlin << QStringLiteral("2026-12-12T15:05:00+01:00") << written;
+  QTest::newRow("negative offset without colon") << berlin << QStringLiteral("2026-12-12T08:35:00-0530") << written;
+  QTest::newRow("fraction of a second dropped") << berlin << QStringLiteral("2026-12-12T14:05:00.75Z") << written;
+  QTest::newRow("blanks and line ends around") << berlin << QStringLiteral("\n\t 2026-12-12T14:05:00Z\n\t") << written;
+  QTest::newRow("earlier form is local time, winter") << berlin << QStringLiteral("2026-12-12 15:05:00") << written;
+  QTest::newRow("earlier form is local time, summer")
+      << berlin << QStringLiteral("2026-06-12 16:05:00") << QStringLiteral("2026-06-12T14:05:00Z");
+  QTest::newRow("earlier form in another zone")
+      << QStringLiteral("America/New_York") << QStringLiteral("2026-12-12 09:05:00") << written;
+  QTest::newRow("first and last years") << berlin << QStringLiteral("0001-01-01T00:00:00Z")
+                                        << QStringLiteral("0001-01-01T00:00:00Z");
+  QTest::newRow("last second") << berlin << QStringLiteral("9999-12-31T23:59:59Z")
+                               << QStringLiteral("9999-12-31T23:59:59Z");
+
+  for (const char* refused : {"2026-12-12T14:05:00", "2026-12-12 14:05:00Z", "2026-12-12 14:05:00.5",
+                              "2026-13-01T00:00:00Z", "2026-02-30T00:00:00Z", "2026-12-12T24:00:00Z",
+                              "2026-12-12T14:05:60Z", "2026-12-12T14:05:00+25:00", "2026-12-12T14:05:00+01:60",
+                              "2026-12-12", "10000-01-01T00:00:00Z", "9999-12-31T23:00:00-02:00", "someday", ""})
+    QTest::addRow("refused: %s", refused) << berlin << QString::fromLatin1(refused) << QString();
+  QTest::newRow("refused: earlier form before year 1 in UTC")
+      << berlin << QStringLiteral("0001-01-01 00:30:00") << QString();
+}
+
+void TestXMLDictionary::dates() {
+  QFETCH(QString, timeZone);
+  QFETCH(QString, text);
+  QFETCH(QString, utc);
+  const QByteArray oldZone = qgetenv("TZ");
+  qputenv("TZ", timeZone.toUtf8());
+  tzset();
+  const auto restore = qScopeGuard([&oldZone] {
+    if (oldZone.isNull())
+      qunsetenv("TZ");
+    else
+      qputenv("TZ", oldZone);
+    tzset();
+  });
+
+  const QString file = wrapPlist(QStringLiteral("<key>d</key><date>") + text + QStringLiteral("</date>"));
   const DictPtr d = dict({});
-  QVERIFY(XMLDictionary::LoadXML(d, text));
-  QCOMPARE(d->Value(QStringLiteral("k")).StringValue(), QStringLiteral("&b;&"));
+  if (utc.isEmpty()) {
+    QVERIFY_THROWS_EXCEPTION(TypeMismatchException, XMLDictionary::LoadXML(d, file));
+    return;
+  }
+  QVERIFY(XMLDictionary::LoadXML(d, file));
+  // Both dialects write the one standard form.
+  for (const bool plist : {true, false})
+    QVERIFY(XMLDictionary::ExportXMLString(d, plist).contains(QStringLiteral("\t<date>") + utc +
+                                                                QStringLiteral("</date>\n")));
+}
+
+void TestXMLDictionary::charactersXmlCannotCarry() {
+  const QString bad = QStringLiteral("a") + QChar(1) + QStringLiteral("b") + QChar(0x1F) + QChar(0xFFFF);
+  const QString replaced = QStringLiteral("a\uFFFDb\uFFFD\uFFFD");
+  const QString text = XMLDictionary::ExportXMLString(dict({{bad, bad + QStringLiteral("\t\r\n")}}), true);
+  const DictPtr back = dict({});
+  QVERIFY(XMLDictionary::LoadXML(back, text));
+  QCOMPARE(describe(back), describe(dict({{replaced, replaced + QStringLiteral("\t\r\n")}})));
+}
+
+namespace {
+
+// What Python's plistlib writes (plistlib.dumps) for a dictionary of every kind it knows.
+const QString kPlistlibText = QStringLiteral(R"(<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
+<plist version="1.0">
+<dict>
+	<key>big</key>
+	<integer>-7</integer>
+	<key>blob</key>
+	<data>
+	AAECAwQFBgcICQoLDA0ODxAREhMUFRYXGBkaGxwdHh8gISIjJCUmJygpKissLS4vMDE=
+	</data>
+	<key>name</key>
+	<string>Grüße &amp; &lt;tags&gt;</string>
+	<key>nested</key>
+	<dict>
+		<key>empty</key>
+		<dict/>
+		<key>list</key>
+		<array>
+			<integer>1</integer>
+			<string>two</string>
+			<dict>
+				<key>k</key>
+				<string>v</string>
+			</dict>
+		</array>
+	</dict>
+	<key>off</key>
+	<false/>
+	<key>on</key>
+	<true/>
+	<key>port</key>
+	<integer>8881</integer>
+	<key>ratio</key>
+	<real>0.25</real>
+	<key>when</key>
+	<date>2026-12-12T14:05:00Z</date>
+</dict>
+</plist>
+)");
+
+// The same dictionary as Python builds it.
+const char* const kPlistlibSource =
+    "{'name': 'Gr\\u00fc\\u00dfe & <tags>', 'port': 8881, 'big': -7, 'ratio': 0.25, 'on': True, "
+    "'off': False, 'when': datetime.datetime(2026, 12, 12, 14, 5, 0), 'blob': bytes(range(50)), "
+    "'nested': {'list': [1, 'two', {'k': 'v'}], 'empty': {}}}";
+
+QString plistlibRead() {
+  return QStringLiteral(
+      R"({"big"=i:-7, "blob"=m:%1, "name"="Grüße & <tags>", "nested"={"empty"={}, "list"=[i:1, "two", {"k"="v"}]}, )"
+      R"("off"=false, "on"=true, "port"=i:8881, "ratio"=r:0.25, "when"=d:2026-12-12T14:05:00Z})")
+      .arg(QString::fromLatin1(QByteArray::fromBase64("AAECAwQFBgcICQoLDA0ODxAREhMUFRYXGBkaGxwdHh8gISIjJCUmJygpKissLS4vMDE=").toHex()));
+}
+
+// Runs a Python script with the arguments; its standard output, or a failure.
+QString runPython(const QString& script, const QStringList& arguments, bool* ok) {
+  QProcess python;
+  python.start(QStringLiteral("python3"), QStringList{QStringLiteral("-c"), script} + arguments);
+  *ok = python.waitForFinished(120000) && python.exitStatus() == QProcess::NormalExit && python.exitCode() == 0;
+  if (!*ok)
+    qWarning("python3: %s", python.readAllStandardError().constData());
+  return QString::fromUtf8(python.readAllStandardOutput());
+}
+
+}  // namespace
+
+void TestXMLDictionary::readsWhatPlistToolsWrite() {
+  const DictPtr d = dict({});
+  QVERIFY(XMLDictionary::LoadXML(d, kPlistlibText));
+  QCOMPARE(describe(d), plistlibRead());
+}
+
+void TestXMLDictionary::interoperatesWithPythonPlistlib() {
+  if (QStandardPaths::findExecutable(QStringLiteral("python3")).isEmpty())
+    QSKIP("python3 is not installed");
+  bool ok = false;
+  runPython(QStringLiteral("import plistlib"), {}, &ok);
+  if (!ok)
+    QSKIP("python3 has no plistlib");
+  QTemporaryDir dir;
+
+  // A file plistlib writes now reads as the fixture above does.
+  const QString theirs = dir.filePath(QStringLiteral("theirs.plist"));
+  runPython(QStringLiteral("import datetime, plistlib, sys\n"
+                           "with open(sys.argv[1], 'wb') as f: plistlib.dump(%1, f)\n")
+                .arg(QString::fromLatin1(kPlistlibSource)),
+            {theirs}, &ok);
+  QVERIFY(ok);
+  const DictPtr read = dict({});
+  QVERIFY(XMLDictionary::LoadXML(read, FolderItem(theirs)));
+  QCOMPARE(describe(read), plistlibRead());
+
+  // plistlib reads what we write, dates included.
+  const QString ours = dir.filePath(QStringLiteral("ours.plist"));
+  const DictPtr written = dict({{"text", "Grüße & <b>\r\n"},
+                                {"cr\r", "x"},
+                                {"int", -42},
+                                {"real", 1.5},
+                                {"yes", true},
+                                {"no", false},
+                                {"when", Date(QDateTime(QDate(2026, 12, 12), QTime(14, 5), QTimeZone::utc()))},
+                                {"blob", MemoryBlock(bytesUpTo(100))},
+                                {"nested", dict({{"list", coll({1, "two", dict({})})}, {"empty", coll({})}})}});
+  QVERIFY(XMLDictionary::SaveXML(written, FolderItem(ours), true));
+  const QString dumped = runPython(QStringLiteral(R"(import datetime, json, plistlib, sys
+def plain(v):
+    if isinstance(v, dict): return {k: plain(x) for k, x in v.items()}
+    if isinstance(v, list): return [plain(x) for x in v]
+    if isinstance(v, bytes): return 'bytes:' + v.hex()
+    if isinstance(v, datetime.datetime): return 'date:' + v.isoformat()
+    if isinstance(v, float): return 'real:' + repr(v)
+    return v
+with open(sys.argv[1], 'rb') as f: print(json.dumps(plain(plistlib.load(f)), sort_keys=True))
+)"),
+                                   {ours}, &ok);
+  QVERIFY(ok);
+  QCOMPARE(dumped.trimmed(),
+           QStringLiteral(R"({"blob": "bytes:%1", "cr\r": "x", "int": -42, "nested": {"empty": [], )"
+                          R"("list": [1, "two", {}]}, "no": false, "real": "real:1.5", )"
+                          R"("text": "Gr\u00fc\u00dfe & <b>\r\n", "when": "date:2026-12-12T14:05:00", "yes": true})")
+               .arg(QString::fromLatin1(bytesUpTo(100).toHex())));
 }
 
 void TestXMLDictionary::fileOperations() {
