@@ -21,6 +21,8 @@ namespace {
 // How much of a window's top must lie on a screen for the user to reach its title bar.
 constexpr int kTitleStrip = 20;
 
+int theWriteInterval = kGeometryWriteInterval;
+
 MVPreferences* store() {
   class App* app = App();
   return app ? app->GetPreferences() : nullptr;
@@ -46,10 +48,10 @@ class GeometryWriter : public QObject {
       }
     }
     const auto last = myLastWrite.constFind(key);
-    if (last != myLastWrite.cend() && !last->hasExpired(kGeometryWriteInterval)) {
+    if (last != myLastWrite.cend() && !last->hasExpired(theWriteInterval)) {
       myPending.emplace_back(key, value);
       if (!myTimer.isActive())
-        myTimer.start(kGeometryWriteInterval);
+        myTimer.start(theWriteInterval);
       return;
     }
     write(prefs, key, value);
@@ -184,6 +186,8 @@ void SaveWindowSizeBasedOnPostfix(Window* w, const QString& postfix) {
   if (w && w->isVisible())
     save(kPrefWindowSizePrefix + postfix, pair(w->width(), w->height()));
 }
+
+void SetGeometryWriteInterval(int ms) { theWriteInterval = ms; }
 
 void FlushPendingGeometry() {
   if (theWriter)
