@@ -184,8 +184,9 @@ void MVDebugSourceBrowser::appendPart(QTextCursor& cursor) {
   const qsizetype size = text.size();
   const QChar* data = text.constData();
   qsizetype end = qMin(size, myFilled + kPartLength);
-  // A "\r\n" split between two parts would read as two line ends.
-  if (end < size && data[end - 1] == u'\r' && data[end] == u'\n')
+  // A "\r\n" split between two parts would read as two line ends; neither part ends inside a
+  // character of two code units.
+  if (end < size && ((data[end - 1] == u'\r' && data[end] == u'\n') || data[end - 1].isHighSurrogate()))
     ++end;
 
   QString part;
@@ -194,11 +195,13 @@ void MVDebugSourceBrowser::appendPart(QTextCursor& cursor) {
   for (qsizetype i = myFilled; i < end; ++i) {
     if (endsLine(data[i])) {
       myLineLength = 0;
-    } else if (++myLineLength > kLongestShownLine && !data[i].isLowSurrogate()) {
-      part.append(data + from, i - from);
+    } else if (++myLineLength > kLongestShownLine) {
+      // The second unit of a pair goes to the next line with the first.
+      const qsizetype cut = data[i].isLowSurrogate() ? i - 1 : i;
+      part.append(data + from, cut - from);
       part.append(u'\n');
-      from = i;
-      myLineLength = 1;
+      from = cut;
+      myLineLength = i - cut + 1;
     }
   }
   part.append(data + from, end - from);

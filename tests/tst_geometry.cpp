@@ -1,5 +1,5 @@
-#include "PreferencesFile.h"
 #include "TestSupport.h"
+#include "WindowTestSupport.h"
 
 #include "core/DataInspectorWindow.h"
 #include "core/MainDebugWindow.h"
@@ -48,20 +48,6 @@ QString uniquePostfix() {
 }
 
 MVPreferences* store() { return App()->thePreferences.get(); }
-
-// Runs the application's event loop until it is quit, dismissing whatever it shows modally on the
-// way out.
-int runUntilQuit(QObject* context, const std::function<void()>& start) {
-  QTimer dismiss;
-  QObject::connect(&dismiss, &QTimer::timeout, context, [] {
-    if (QWidget* modal = QApplication::activeModalWidget())
-      modal->close();
-  });
-  dismiss.start(50);
-  QTimer::singleShot(0, context, start);
-  QTimer::singleShot(20000, context, [] { QCoreApplication::exit(99); });
-  return QCoreApplication::exec();
-}
 
 }  // namespace
 
@@ -300,7 +286,7 @@ class TestGeometry : public QObject {
   void quittingRightAfterADragKeepsTheLastPlace() {
     MVTools::SetGeometryWriteInterval(3600 * 1000);
     class MainDebugWindow* console = MainDebugWindow();
-    const int code = runUntilQuit(this, [console] {
+    const int code = WindowTestSupport::runUntilQuit(this, [console] {
       for (int step = 1; step <= 10; ++step)
         console->move(300 + step, 200);
       QCoreApplication::processEvents();
@@ -312,7 +298,7 @@ class TestGeometry : public QObject {
 
   void crashingRightAfterADragKeepsTheLastPlace() {
     class MainDebugWindow* console = MainDebugWindow();
-    const int code = runUntilQuit(this, [console] {
+    const int code = WindowTestSupport::runUntilQuit(this, [console] {
       for (int step = 1; step <= 10; ++step)
         console->resize(400 + step, 420);
       QCoreApplication::processEvents();

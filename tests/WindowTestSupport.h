@@ -7,7 +7,10 @@
 #include "prefs/MVPreferences.h"
 #include "prefs/XMLDictionary.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QTimer>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -30,3 +33,21 @@ inline std::optional<QString> value(const QString& key) {
 }
 
 }  // namespace PreferencesFile
+
+namespace WindowTestSupport {
+
+// Runs the application's event loop from start until the application ends it (by Quit or down
+// the crash path), closing whatever it shows modally on the way out; the loop's exit code.
+inline int runUntilQuit(QObject* context, const std::function<void()>& start) {
+  QTimer dismiss;
+  QObject::connect(&dismiss, &QTimer::timeout, context, [] {
+    if (QWidget* modal = QApplication::activeModalWidget())
+      modal->close();
+  });
+  dismiss.start(50);
+  QTimer::singleShot(0, context, start);
+  QTimer::singleShot(20000, context, [] { QCoreApplication::exit(99); });
+  return QCoreApplication::exec();
+}
+
+}  // namespace WindowTestSupport
