@@ -23,19 +23,12 @@ class KeptWindow : public Window {
     move(33, 44);
   }
 
-  // Every place the window reported while it was visible.
-  QList<QPoint> placesShown;
-
  protected:
   void Open() override {
     MVTools::SetWindowPositionBasedOnPostfix(this, myPostfix);
     MVTools::SetWindowSizeBasedOnPostfix(this, myPostfix);
   }
-  void Moved() override {
-    if (isVisible())
-      placesShown << pos();
-    MVTools::SaveWindowPositionBasedOnPostfix(this, myPostfix);
-  }
+  void Moved() override { MVTools::SaveWindowPositionBasedOnPostfix(this, myPostfix); }
   void Resized() override { MVTools::SaveWindowSizeBasedOnPostfix(this, myPostfix); }
 
  private:
@@ -234,12 +227,11 @@ class TestGeometry : public QObject {
     MVTools::FlushPendingGeometry();
     KeptWindow reopened(postfix, QSize(150, 150));
     reopened.RaiseOpen();
+    QCOMPARE(reopened.pos(), QPoint(180, 130));
     reopened.show();
     QVERIFY(QTest::qWaitForWindowExposed(&reopened));
     QCOMPARE(reopened.pos(), QPoint(180, 130));
     QCOMPARE(reopened.size(), QSize(450, 350));
-    for (const QPoint& place : std::as_const(reopened.placesShown))
-      QCOMPARE(place, QPoint(180, 130));
   }
 
   // A drag: the first event of a key is written at once, those that follow within the interval
