@@ -156,7 +156,7 @@ void MVDebugSourceBrowser::showFile(const MVFilePointer* file) {
   myFilled = 0;
   myLineLength = 0;
   // A fresh document: emptying the old one takes its edit machinery through every line (26 ms
-  // for ten megabytes), dropping it whole a fifth of that, in a turn of its own.
+  // for ten megabytes, within this call); dropping it whole costs less, in a turn of its own.
   QTextDocument* old = mySourceViewField->document();
   mySourceViewField->setDocument(emptyDocument(mySourceViewField));
   if (old->parent() == mySourceViewField)
