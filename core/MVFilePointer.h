@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QMetaType>
 #include <QString>
 
-// One source file received from the web application.
+// One source file received from the web application, as received; never changed afterwards.
 struct MVFilePointer {
   QString myFileName;
   QString myFileContents;
 };
+
+Q_DECLARE_METATYPE(const MVFilePointer*)

@@ -4,12 +4,26 @@
 
 class Window;
 
-// Window geometry kept in the preference store, one pair of keys per window postfix.
+// Window geometry kept in the preference store, one pair of keys per window postfix: the
+// position (the frame's top-left on screen) and the size (the client area), each as two decimal
+// integers joined by ",".
 namespace MVTools {
 
 void SetWindowPositionBasedOnPostfix(Window* w, const QString& postfix);
 void SetWindowSizeBasedOnPostfix(Window* w, const QString& postfix);
+// A move or resize is written to the preferences file at once, unless the same key was written
+// less than the write interval ago: during a drag, when each write would hold the event loop for
+// the file's sync to disk, the latest value is written once the interval is up (or at quit).
 void SaveWindowPositionBasedOnPostfix(Window* w, const QString& postfix);
 void SaveWindowSizeBasedOnPostfix(Window* w, const QString& postfix);
+
+constexpr int kGeometryWriteInterval = 500;  // ms
+// Tests lengthen it, to see what is held back.
+void SetGeometryWriteInterval(int ms);
+
+// Writes the geometry values still held back. Runs by itself when the interval is up and when the
+// application leaves its event loop.
+void FlushPendingGeometry();
+int PendingGeometryCount();
 
 }  // namespace MVTools

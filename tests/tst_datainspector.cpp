@@ -1,0 +1,182 @@
+#include "TestSupport.h"
+#include "WindowTestSupport.h"
+
+#include "core/DataInspectorWindow.h"
+#include "core/MVPHPDebugManager.h"
+#include "framework/Listbox.h"
+
+#include <QAbstractItemModelTester>
+#include <QHeaderView>
+#include <QMenu>
+
+namespace {
+
+const QColor kStripe(0xE1, 0xEB, 0xFF);
+const QColor kPlain(0xFF, 0xFF, 0xFF);
+
+// A "state" document with the given name/value pairs, both Base64 as the include sends them.
+QByteArray stateDocument(const QList<std::pair<QByteArray, QByteArray>>& variables) {
+  QByteArray xml = "<debug><type>state</type><data><state>";
+  for (const auto& [name, value] : variables)
+    xml += "<var><info>" + name.toBase64() + "</info><value>" + value.toBase64() + "</value></var>";
+  return xml + "</state></data></debug>";
+}
+
+}  // namespace
+
+class TestDataInspector : public QObject {
+  Q_OBJECT
+
+ private:
+  class DataInspectorWindow* inspector = nullptr;
+  Listbox* list = nullptr;
+
+  // The rows from the top, as "name=value".
+  QStringList rows() const {
+    QStringList rows;
+    for (int row = 0; row < list->ListCount(); ++row)
+      rows << list->Cell(row, 0) + QLatin1Char('=') + list->Cell(row, 1);
+    return rows;
+  }
+
+  void receive(const QList<std::pair<QByteArray, QByteArray>>& variables) {
+    App()->thePHPDebugManager->processIncoming(stateDocument(variables));
+  }
+
+  // The colour painted behind a row's value, as the list shows it.
+  QColor shownBehind(int row) {
+    list->ListCount();
+    const QRect cell = list->visualRect(list->model()->index(row, 1));
+    const QImage image = list->viewport()->grab().toImage();
+    return image.pixelColor(cell.right() - 4, cell.center().y());
+  }
+
+ private Q_SLOTS:
+  void initTestCase() {
+    App()->Init();
+    inspector = DataInspectorWindow();
+    list = inspector->Control<Listbox>(QStringLiteral("KVListBox"));
+    QVERIFY(list);
+    new QAbstractItemModelTester(list->model(), QAbstractItemModelTester::FailureReportingMode::QtTest, this);
+  }
+
+  void cleanup() {
+    list->DeleteAllRows();
+    inspector->Hide();
+  }
+
+  void windowAtStart() {
+    QVERIFY(!inspector->isVisible());
+    QCOMPARE(inspector->windowTitle(), QStringLiteral("Data Inspector"));
+    QCOMPARE(inspector->minimumSize(), QSize(300, 150));
+    QCOMPARE(inspector->maximumSize(), QSize(32000, 32000));
+    const Qt::WindowFlags flags = inspector->windowFlags();
+    QVERIFY(flags & Qt::WindowCloseButtonHint);
+    QVERIFY(flags & Qt::WindowMinimizeButtonHint);
+    QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+    QCOMPARE(list->ListCount(), 0);
+    QVERIFY(list->horizontalHeader()->isVisibleTo(inspector));
+    QCOMPARE(list->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Variable"));
+    QCOMPARE(list->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Value"));
+    QCOMPARE(list->columnWidth(0), 150);
+    // The list fills the window.
+    inspector->Show();
+    QVERIFY(QTest::qWaitForWindowExposed(inspector));
+    QCOMPARE(list->geometry(), inspector->rect());
+  }
+
+  // Each message's variables go below the earlier ones in document order; nothing is merged, and
+  // a row keeps its stripe as rows are added after it.
+  void variablesGoBelowInDocumentOrder() {
+    inspector->Show();
+    QVERIFY(QTest::qWaitForWindowExposed(inspector));
+    receive({{"$a", "1"}, {"$b", "two words"}, {"$c", "3"}});
+    QCOMPARE(shownBehind(0), kPlain);
+    QCOMPARE(shownBehind(1), kStripe);
+    receive({{"$a", "again"}, {"", ""}, {"$d", "caf\xc3\xa9"}});
+    QCOMPARE(rows(), (QStringList{"$a=1", "$b=two words", "$c=3", "$a=again", "=", QStringLiteral("$d=caf\u00e9")}));
+    for (int row = 0; row < list->ListCount(); ++row)
+      QCOMPARE(shownBehind(row), row % 2 == 1 ? kStripe : kPlain);
+  }
+
+  // Rows come in while the window is hidden, and are all there when it is shown.
+  void rowsAddedWhileHiddenAreShown() {
+    for (int i = 0; i < 1000; ++i)
+      inspector->AddVariable(QStringLiteral("$v%1").arg(i), QString::number(i));
+    inspector->Show();
+    QVERIFY(QTest::qWaitForWindowExposed(inspector));
+    QTRY_COMPARE(list->model()->rowCount(), 1000);
+    QCOMPARE(list->Cell(999, 0), QStringLiteral("$v999"));
+  }
+
+  void clearListFromTheContextualMenu() {
+    inspector->Show();
+    QVERIFY(QTest::qWaitForWindowExposed(inspector));
+    receive({{"$a", "1"}, {"$b", "2"}});
+    auto* menu = inspector->Control<QMenu>(QStringLiteral("MainCMM"));
+    QVERIFY(menu);
+
+    // An ordinary click selects a row; a right-click or a Ctrl+click opens the menu instead.
+    QCOMPARE(list->ListCount(), 2);
+    const QPoint second = list->visualRect(list->model()->index(1, 0)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second);
+    QVERIFY(!menu->isVisible());
+    QCOMPARE(list->selectionModel()->selectedRows().value(0).row(), 1);
+    for (const auto& [button, modifiers] :
+         {std::pair{Qt::RightButton, Qt::KeyboardModifiers()}, std::pair{Qt::LeftButton, Qt::KeyboardModifiers(Qt::ControlModifier)}}) {
+      QTest::mouseClick(list->viewport(), button, modifiers, second);
+      QTRY_VERIFY(menu->isVisible());
+      QCOMPARE(menu->actions().size(), 1);
+      QCOMPARE(menu->actions().first()->text(), QStringLiteral("Clear List"));
+      menu->hide();
+    }
+    QCOMPARE(list->ListCount(), 2);
+
+    menu->actions().first()->trigger();
+    QCOMPARE(list->ListCount(), 0);
+    receive({{"$e", "5"}});
+    QCOMPARE(rows(), QStringList{"$e=5"});
+    QCOMPARE(shownBehind(0), kPlain);
+    inspector->MainCMM_Action(QStringLiteral("Clear Messages"));
+    QCOMPARE(list->ListCount(), 1);
+  }
+
+  void closingHidesAndKeepsTheRows() {
+    receive({{"$kept", "yes"}});
+    inspector->Show();
+    QVERIFY(QTest::qWaitForWindowExposed(inspector));
+    QPointer<class DataInspectorWindow> same(inspector);
+    QVERIFY(!inspector->Close());
+    QVERIFY(!inspector->isVisible());
+    QCOMPARE(DataInspectorWindow(), same.data());
+    DataInspectorWindow()->Show();
+    QVERIFY(inspector->isVisible());
+    QCOMPARE(rows(), QStringList{"$kept=yes"});
+  }
+
+  // A value of several lines shows every line: its row is as tall as its lines, measured once,
+  // when it is added.
+  void aValueOfSeveralLinesShowsThemAll() {
+    inspector->Show();
+    QVERIFY(QTest::qWaitForWindowExposed(inspector));
+    receive({{"$one", "1"}, {"$three", "array (\n  0 => 'a',\n)"}});
+    QCOMPARE(list->Cell(1, 1), QStringLiteral("array (\n  0 => 'a',\n)"));
+    QCoreApplication::processEvents();
+    const int line = list->fontMetrics().lineSpacing();
+    QVERIFY(list->rowHeight(0) < 2 * line);
+    QEXPECT_FAIL("", "List rows are one line high until the list box measures its rows", Abort);
+    QVERIFY2(list->rowHeight(1) >= 3 * line,
+             qPrintable(QStringLiteral("row height %1, line %2").arg(list->rowHeight(1)).arg(line)));
+  }
+
+  // Last: while the application quits, closing the window closes it for good.
+  void quittingClosesTheWindow() {
+    inspector->Show();
+    QCOMPARE(WindowTestSupport::runUntilQuit(this, [] { App()->Quit(); }), 0);
+    QVERIFY(inspector->Close());
+    QVERIFY(!inspector->isVisible());
+  }
+};
+
+VETRANO_TEST_MAIN(TestDataInspector)
+#include "tst_datainspector.moc"

@@ -1,0 +1,306 @@
+#include "TestSupport.h"
+#include "WindowTestSupport.h"
+
+#include "core/DataInspectorWindow.h"
+#include "core/MainDebugWindow.h"
+#include "framework/RuntimeException.h"
+#include "prefs/MVPreferences.h"
+#include "prefs/MVTools.h"
+
+#include <QScreen>
+#include <QTimer>
+#include <memory>
+
+namespace {
+
+// A window that keeps its geometry the way the application's windows do.
+class KeptWindow : public Window {
+ public:
+  explicit KeptWindow(const QString& postfix, QSize minimum = QSize(0, 0)) : myPostfix(postfix) {
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setMinimumSize(minimum);
+    resize(400, 300);
+    move(33, 44);
+  }
+
+ protected:
+  void Open() override {
+    MVTools::SetWindowPositionBasedOnPostfix(this, myPostfix);
+    MVTools::SetWindowSizeBasedOnPostfix(this, myPostfix);
+  }
+  void Moved() override { MVTools::SaveWindowPositionBasedOnPostfix(this, myPostfix); }
+  void Resized() override { MVTools::SaveWindowSizeBasedOnPostfix(this, myPostfix); }
+
+ private:
+  QString myPostfix;
+};
+
+QString uniquePostfix() {
+  static int serial = 0;
+  return QStringLiteral("geometryTest%1").arg(++serial);
+}
+
+MVPreferences* store() { return App()->thePreferences.get(); }
+
+}  // namespace
+
+class TestGeometry : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void initTestCase() {
+    App()->Init();
+    QVERIFY(!QGuiApplication::screens().isEmpty());
+  }
+
+  void cleanup() {
+    MVTools::FlushPendingGeometry();
+    TestSupport::recorded().clear();
+  }
+
+  // On a first launch nothing is saved: the windows open at their minimum sizes, where their
+  // layouts put them, and showing them writes nothing.
+  void firstLaunch() {
+    QCOMPARE(MainDebugWindow()->size(), QSize(150, 300));
+    QCOMPARE(DataInspectorWindow()->size(), QSize(300, 150));
+    QVERIFY(MainDebugWindow()->isVisible());
+    MVTools::FlushPendingGeometry();
+    for (const QString& postfix : {kWindowPostfixMainDebug, kWindowPostfixDataInspector}) {
+      QCOMPARE(PreferencesFile::value(kPrefWindowPositionPrefix + postfix), std::nullopt);
+      QCOMPARE(PreferencesFile::value(kPrefWindowSizePrefix + postfix), std::nullopt);
+    }
+  }
+
+  void restoreSize_data() {
+    QTest::addColumn<QString>("saved");  // a null text: no key at all
+    QTest::addColumn<QSize>("minimum");
+    QTest::addColumn<QSize>("size");
+    const QSize none(0, 0);
+    const QSize layout(400, 300);
+    QTest::newRow("saved") << "640,480" << QSize(150, 300) << QSize(640, 480);
+    QTest::newRow("none saved, minimums") << QString() << QSize(150, 300) << QSize(150, 300);
+    QTest::newRow("none saved, no minimums") << QString() << none << layout;
+    QTest::newRow("below the minimum") << "10,10" << QSize(300, 150) << QSize(300, 150);
+    QTest::newRow("0,0, minimum width 0") << "0,0" << QSize(0, 200) << layout;
+    QTest::newRow("negative width") << "-5,480" << QSize(100, 100) << QSize(100, 480);
+    QTest::newRow("letters, minimums") << "wide,tall" << QSize(150, 300) << QSize(150, 300);
+    QTest::newRow("letters, no minimums") << "wide,tall" << none << layout;
+    QTest::newRow("one field") << "640" << QSize(100, 120) << QSize(640, 120);
+    QTest::newRow("one field, no minimums") << "640" << none << layout;
+    QTest::newRow("extra fields") << "640,480,7,8" << none << QSize(640, 480);
+    QTest::newRow("fractions truncated") << "640.9,480.2" << none << QSize(640, 480);
+    QTest::newRow("blanks before numbers") << " 640, 480" << none << QSize(640, 480);
+    QTest::newRow("numbers before letters") << "640px,480px" << none << QSize(640, 480);
+    QTest::newRow("empty text") << "" << QSize(150, 300) << layout;
+  }
+
+  void restoreSize() {
+    QFETCH(QString, saved);
+    QFETCH(QSize, minimum);
+    QFETCH(QSize, size);
+    const QString postfix = uniquePostfix();
+    if (!saved.isNull())
+      store()->SetProperty(kPrefWindowSizePrefix + postfix, saved);
+    KeptWindow window(postfix, minimum);
+    window.RaiseOpen();
+    QCOMPARE(window.size(), size);
+  }
+
+  void restorePosition_data() {
+    QTest::addColumn<QString>("saved");
+    QTest::addColumn<QPoint>("place");
+    const QPoint layout(33, 44);
+    QTest::newRow("saved") << "120,64" << QPoint(120, 64);
+    QTest::newRow("none saved") << QString() << layout;
+    QTest::newRow("left 0") << "0,64" << layout;
+    QTest::newRow("top 0") << "120,0" << layout;
+    QTest::newRow("left of the main screen, partly on it") << "-300,80" << QPoint(-300, 80);
+    QTest::newRow("letters") << "left,top" << layout;
+    QTest::newRow("one field") << "120" << layout;
+    QTest::newRow("extra fields") << "120,64,9" << QPoint(120, 64);
+    QTest::newRow("fractions truncated") << "120.6,64.9" << QPoint(120, 64);
+    QTest::newRow("not found text as a value") << MVPreferences::kNotFound << layout;
+    QTest::newRow("on a screen no longer attached") << "5000,4000" << layout;
+    QTest::newRow("wholly left of every screen") << "-3000,80" << layout;
+  }
+
+  void restorePosition() {
+    QFETCH(QString, saved);
+    QFETCH(QPoint, place);
+    const QString postfix = uniquePostfix();
+    if (!saved.isNull())
+      store()->SetProperty(kPrefWindowPositionPrefix + postfix, saved);
+    KeptWindow window(postfix);
+    window.RaiseOpen();
+    QCOMPARE(window.pos(), place);
+  }
+
+  void windowThatCannotBeResizedKeepsItsSize() {
+    const QString postfix = uniquePostfix();
+    store()->SetProperty(kPrefWindowSizePrefix + postfix, QStringLiteral("640,480"));
+    KeptWindow window(postfix);
+    window.setFixedSize(200, 100);
+    window.RaiseOpen();
+    QCOMPARE(window.size(), QSize(200, 100));
+  }
+
+  void nothingWithoutAWindowOrAStore() {
+    const QByteArray before = PreferencesFile::bytes();
+    MVTools::SetWindowPositionBasedOnPostfix(nullptr, kWindowPostfixMainDebug);
+    MVTools::SetWindowSizeBasedOnPostfix(nullptr, kWindowPostfixMainDebug);
+    MVTools::SaveWindowPositionBasedOnPostfix(nullptr, kWindowPostfixMainDebug);
+    MVTools::SaveWindowSizeBasedOnPostfix(nullptr, kWindowPostfixMainDebug);
+
+    const QString postfix = uniquePostfix();
+    store()->SetProperty(kPrefWindowPositionPrefix + postfix, QStringLiteral("120,64"));
+    store()->SetProperty(kPrefWindowSizePrefix + postfix, QStringLiteral("640,480"));
+    const QByteArray saved = PreferencesFile::bytes();
+    std::unique_ptr<MVPreferences> kept;
+    kept.swap(App()->thePreferences);
+    {
+      KeptWindow window(postfix, QSize(150, 300));
+      window.RaiseOpen();
+      window.show();
+      window.move(200, 150);
+      window.resize(500, 400);
+      QCoreApplication::processEvents();
+      QCOMPARE(window.pos(), QPoint(200, 150));
+      QCOMPARE(window.size(), QSize(500, 400));
+    }
+    kept.swap(App()->thePreferences);
+    QVERIFY(before != saved);
+    QCOMPARE(PreferencesFile::bytes(), saved);
+  }
+
+  // What a move or resize stores, under the keys the next start reads: the Debug Console's
+  // without a separator, the Data Inspector's ending in a carriage return.
+  void movingAndResizingWriteTheKeysAtOnce() {
+    class MainDebugWindow* console = MainDebugWindow();
+    console->move(140, 90);
+    QTRY_COMPARE(console->pos(), QPoint(140, 90));
+    QCOMPARE(PreferencesFile::value(QStringLiteral("WindowPositionPrefix_vetrMainDebug")), QStringLiteral("140,90"));
+
+    class DataInspectorWindow* inspector = DataInspectorWindow();
+    inspector->Show();
+    QVERIFY(QTest::qWaitForWindowExposed(inspector));
+    inspector->move(260, 170);
+    inspector->resize(520, 330);
+    QTRY_COMPARE(inspector->size(), QSize(520, 330));
+    QTRY_COMPARE(PreferencesFile::value(QStringLiteral("WindowSizePrefix_vetrDataInspectorWindow\r")),
+                 QStringLiteral("520,330"));
+    QCOMPARE(PreferencesFile::value(QStringLiteral("WindowPositionPrefix_vetrDataInspectorWindow\r")),
+             QStringLiteral("260,170"));
+    QCOMPARE(PreferencesFile::value(QStringLiteral("WindowPositionPrefix_vetrDataInspectorWindow")), std::nullopt);
+    QCOMPARE(PreferencesFile::value(QStringLiteral("WindowSizePrefix_vetrDataInspectorWindow")), std::nullopt);
+    inspector->Hide();
+  }
+
+  // A file written by an earlier run, its keys byte for byte: the Data Inspector comes back
+  // where it was, before it is first shown.
+  void aNewInspectorOpensWhereTheLastOneWas() {
+    store()->SetProperty(kPrefWindowPositionPrefix + kWindowPostfixDataInspector, QStringLiteral("210,160"));
+    store()->SetProperty(kPrefWindowSizePrefix + kWindowPostfixDataInspector, QStringLiteral("610,340"));
+    // A key without the carriage return belongs to no window.
+    store()->SetProperty(QStringLiteral("WindowSizePrefix_vetrDataInspectorWindow"), QStringLiteral("900,700"));
+    delete DataInspectorWindow();
+    class DataInspectorWindow* inspector = DataInspectorWindow();
+    QCOMPARE(inspector->pos(), QPoint(210, 160));
+    QCOMPARE(inspector->size(), QSize(610, 340));
+    inspector->Show();
+    QVERIFY(QTest::qWaitForWindowExposed(inspector));
+    QCOMPARE(inspector->pos(), QPoint(210, 160));
+    QCOMPARE(inspector->size(), QSize(610, 340));
+    inspector->Hide();
+  }
+
+  void aSavedPlaceIsTheFirstPlaceShown() {
+    const QString postfix = uniquePostfix();
+    {
+      KeptWindow window(postfix, QSize(150, 150));
+      window.RaiseOpen();
+      window.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&window));
+      window.move(180, 130);
+      window.resize(450, 350);
+      QTRY_COMPARE(window.size(), QSize(450, 350));
+    }
+    MVTools::FlushPendingGeometry();
+    KeptWindow reopened(postfix, QSize(150, 150));
+    reopened.RaiseOpen();
+    QCOMPARE(reopened.pos(), QPoint(180, 130));
+    reopened.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&reopened));
+    QCOMPARE(reopened.pos(), QPoint(180, 130));
+    QCOMPARE(reopened.size(), QSize(450, 350));
+  }
+
+  // A drag: the first event of a key is written at once, those that follow within the interval
+  // are held and only the last of them written.
+  void aDragWritesItsLastPlace() {
+    const QString postfix = uniquePostfix();
+    const QString key = kPrefWindowPositionPrefix + postfix;
+    KeptWindow window(postfix);
+    window.RaiseOpen();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    MVTools::FlushPendingGeometry();
+    const QPoint start = window.pos();
+
+    window.move(start + QPoint(1, 1));
+    QTRY_COMPARE(window.pos(), start + QPoint(1, 1));
+    const QString first = QStringLiteral("%1,%2").arg(start.x() + 1).arg(start.y() + 1);
+    QCOMPARE(PreferencesFile::value(key), first);
+
+    // However slow the machine, the rest of the drag falls within the interval.
+    MVTools::SetGeometryWriteInterval(3600 * 1000);
+    for (int step = 2; step <= 40; ++step) {
+      window.move(start + QPoint(step, step));
+      QCoreApplication::processEvents();
+    }
+    QCOMPARE(window.pos(), start + QPoint(40, 40));
+    QCOMPARE(PreferencesFile::value(key), first);
+    QCOMPARE(MVTools::PendingGeometryCount(), 1);
+    MVTools::FlushPendingGeometry();
+    QCOMPARE(PreferencesFile::value(key), QStringLiteral("%1,%2").arg(start.x() + 40).arg(start.y() + 40));
+    QCOMPARE(MVTools::PendingGeometryCount(), 0);
+
+    // Once the interval is up, the timer writes what is held.
+    MVTools::SetGeometryWriteInterval(50);
+    window.move(start + QPoint(41, 41));
+    QCoreApplication::processEvents();
+    QCOMPARE(MVTools::PendingGeometryCount(), 1);
+    QTRY_COMPARE(PreferencesFile::value(key), QStringLiteral("%1,%2").arg(start.x() + 41).arg(start.y() + 41));
+    MVTools::SetGeometryWriteInterval(MVTools::kGeometryWriteInterval);
+  }
+
+  // Last two: the application's event loop ends, once by Quit and once down the crash path, right
+  // after a drag whose last place is still held back. It is in the file all the same.
+  void quittingRightAfterADragKeepsTheLastPlace() {
+    MVTools::SetGeometryWriteInterval(3600 * 1000);
+    class MainDebugWindow* console = MainDebugWindow();
+    const int code = WindowTestSupport::runUntilQuit(this, [console] {
+      for (int step = 1; step <= 10; ++step)
+        console->move(300 + step, 200);
+      QCoreApplication::processEvents();
+      App()->Quit();
+    });
+    QCOMPARE(code, 0);
+    QCOMPARE(PreferencesFile::value(kPrefWindowPositionPrefix + kWindowPostfixMainDebug), QStringLiteral("310,200"));
+  }
+
+  void crashingRightAfterADragKeepsTheLastPlace() {
+    class MainDebugWindow* console = MainDebugWindow();
+    const int code = WindowTestSupport::runUntilQuit(this, [console] {
+      for (int step = 1; step <= 10; ++step)
+        console->resize(400 + step, 420);
+      QCoreApplication::processEvents();
+      Application::Guarded([] { throw NilObjectException(QStringLiteral("after a drag")); });
+    });
+    QCOMPARE(code, -1);
+    QCOMPARE(TestSupport::recorded().messageBoxes.size(), 1);
+    QCOMPARE(PreferencesFile::value(kPrefWindowSizePrefix + kWindowPostfixMainDebug), QStringLiteral("410,420"));
+  }
+};
+
+VETRANO_TEST_MAIN(TestGeometry)
+#include "tst_geometry.moc"
