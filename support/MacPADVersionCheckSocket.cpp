@@ -1,0 +1,242 @@
+#include "support/MacPADVersionCheckSocket.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr QStringView kStringTag = u"<string>";
+
+// Where a string value after a key was not found.
+enum class Missing { Nothing, Key, StringTag, ClosingTag };
+
+// The text of the first "<string>" after the key, up to the next "<" of any kind.
+Missing stringAfterKey(const QString& s, const QString& key, QString& value) {
+  const qsizetype k = s.indexOf(QLatin1Char('>') + key + QLatin1Char('<'));
+  if (k < 0)
+    return Missing::Key;
+  const qsizetype p = s.indexOf(kStringTag, k);
+  if (p < 0)
+    return Missing::StringTag;
+  const qsizetype v = p + kStringTag.size();
+  const qsizetype e = s.indexOf(QLatin1Char('<'), v);
+  if (e < 0)
+    return Missing::ClosingTag;
+  value = MacPADVersionCheckSocket::translateEntities(s.mid(v, e - v));
+  return Missing::Nothing;
+}
+
+// An optional string value: empty when any part of it is missing.
+QString optionalString(const QString& s, const QString& key) {
+  QString value;
+  return stringAfterKey(s, key, value) == Missing::Nothing ? value : QString();
+}
+
+QStringList downloadURLs(const QString& s) {
+  constexpr QStringView kArray = u"<array>";
+  constexpr QStringView kArrayEnd = u"</array>";
+  constexpr QStringView kStringEnd = u"</string>";
+  QStringList urls;
+  const qsizetype k = s.indexOf(u">productDownloadURL<");
+  const qsizetype p = k < 0 ? -1 : s.indexOf(kArray, k);
+  const qsizetype e = p < 0 ? -1 : s.indexOf(kArrayEnd, p + kArray.size());
+  if (e < 0)
+    return urls;
+  const QStringView t = QStringView(s).mid(p + kArray.size(), e - p - kArray.size());
+  qsizetype i = t.indexOf(kStringTag);
+  qsizetype j = i < 0 ? -1 : t.indexOf(kStringEnd, i + kStringTag.size());
+  while (i >= 0 && j >= 0) {
+    const qsizetype from = i + kStringTag.size();
+    urls << MacPADVersionCheckSocket::translateEntities(t.mid(from, j - from).toString());
+    i = t.indexOf(kStringTag, j);
+    j = i < 0 ? -1 : t.indexOf(kStringEnd, i + kStringTag.size());
+  }
+  return urls;
+}
+
+int classOf(QChar ch) {
+  if (ch == QLatin1Char('.'))
+    return MacPADVersionCheckSocket::PeriodChar;
+  if (ch >= QLatin1Char('0') && ch <= QLatin1Char('9'))
+    return MacPADVersionCheckSocket::NumberChar;
+  return MacPADVersionCheckSocket::StringChar;
+}
+
+// The empty part counts as a string.
+int partClass(const QString& part) {
+  return part.isEmpty() ? MacPADVersionCheckSocket::StringChar : classOf(part.at(0));
+}
+
+// Number parts by value, whatever their length: leading zeros dropped, then the longer is larger
+// and equal lengths compare digit by digit.
+int compareNumbers(const QString& x, const QString& y) {
+  auto significant = [](const QString& digits) {
+    qsizetype zeros = 0;
+    while (zeros < digits.size() && digits.at(zeros) == QLatin1Char('0'))
+      ++zeros;
+    return QStringView(digits).mid(zeros);
+  };
+  const QStringView a = significant(x);
+  const QStringView b = significant(y);
+  if (a.size() != b.size())
+    return a.size() < b.size() ? -1 : 1;
+  return a.compare(b);
+}
+
+}  // namespace
+
+MacPADVersionCheckSocket::MacPADVersionCheckSocket(QObject* parent) : HTTPSocket(parent) {
+  myTimeLimit.setSingleShot(true);
+  connect(&myTimeLimit, &QTimer::timeout, this, [this] { returnError(SocketFailure, kNoAnswerText); });
+  connect(this, &HTTPSocket::PageReceived, this, &MacPADVersionCheckSocket::HandlePageReceived);
+  connect(this, &HTTPSocket::Error, this, &MacPADVersionCheckSocket::HandleError);
+}
+
+void MacPADVersionCheckSocket::CheckVersion(const QString& url, const QString& currentVersion) {
+  pCurrentVersion = currentVersion.toLower();
+  pNewVersion.clear();
+  pReleaseNotes.clear();
+  pErrorMessage.clear();
+  if (url.isEmpty()) {
+    returnError(ArgumentMissing, QStringLiteral("URL was not given"));
+    return;
+  }
+  if (currentVersion.isEmpty()) {
+    returnError(ArgumentMissing, QStringLiteral("Current version was not given"));
+    return;
+  }
+  // The socket gives no time limit of its own, and a connection lost before it was made gets
+  // no page: the check's own limit makes sure it ends.
+  myTimeLimit.start(timeLimitMs);
+  Get(url);
+}
+
+QString MacPADVersionCheckSocket::DownloadURL(int index) const {
+  return index >= 0 && index < pDownloadURLs.size() ? pDownloadURLs.at(index) : QString();
+}
+
+void MacPADVersionCheckSocket::HandlePageReceived(const QString& url, int status, const InternetHeaders& headers,
+                                                  const QByteArray& content) {
+  Q_UNUSED(url);
+  Q_UNUSED(headers);
+  if (status == 404) {
+    returnError(NotAVersionList, QStringLiteral("404 error returned from server"));
+    return;
+  }
+  const qsizetype xmlAt = content.indexOf("<?xml");
+  if (xmlAt < 0) {
+    returnError(NotAVersionList, QStringLiteral("File was not valid XML"));
+    return;
+  }
+  const QString s = QString::fromUtf8(QByteArrayView(content).sliced(xmlAt));
+
+  QString version;
+  switch (stringAfterKey(s, QStringLiteral("productVersion"), version)) {
+    case Missing::Key:
+      returnError(VersionNotFound, QStringLiteral("productVersion tag was not found"));
+      return;
+    case Missing::StringTag:
+      returnError(VersionNotFound, QStringLiteral("string key after productVersion tag was not found"));
+      return;
+    case Missing::ClosingTag:
+      returnError(VersionNotFound, QStringLiteral("The closing tag for the version string was not found"));
+      return;
+    case Missing::Nothing:
+      break;
+  }
+  pNewVersion = version.toLower();
+  pReleaseNotes = optionalString(s, QStringLiteral("productReleaseNotes"));
+  pProductPageURL = optionalString(s, QStringLiteral("productPageURL"));
+  pDownloadURLs = downloadURLs(s);
+
+  if (compareVersion(pNewVersion, pCurrentVersion))
+    returnError(NewVersionFound, QStringLiteral("New version found"));
+  else
+    returnError(NoNewVersion, QStringLiteral("No new version"));
+}
+
+void MacPADVersionCheckSocket::HandleError(int code) {
+  switch (code) {
+    case HostNotFound:
+      returnError(SocketFailure, QStringLiteral("Server not found"));
+      break;
+    case OutOfMemory:
+      returnError(SocketFailure, QStringLiteral("Out of memory"));
+      break;
+    default:
+      returnError(SocketFailure, QStringLiteral("Socket error ") + QString::number(code));
+      break;
+  }
+}
+
+void MacPADVersionCheckSocket::returnError(int code, const QString& text) {
+  pErrorMessage = text;
+  myTimeLimit.stop();
+  Close();
+  Q_EMIT Finished(code);
+}
+
+bool MacPADVersionCheckSocket::compareVersion(const QString& newVersion, const QString& currentVersion) {
+  QStringList installed;
+  QStringList published;
+  splitVersion(currentVersion, installed);
+  splitVersion(newVersion, published);
+  const qsizetype compared = std::min(installed.size(), published.size());
+  for (qsizetype i = 0; i < compared; ++i) {
+    const QString& x = installed.at(i);
+    const QString& y = published.at(i);
+    const int cx = partClass(x);
+    const int cy = partClass(y);
+    if (cx != cy) {
+      if (cy == StringChar)
+        return false;
+      if (cx == StringChar)
+        return true;
+      // A number against a period: the number is the newer.
+      return cx == PeriodChar;
+    }
+    int order = 0;
+    if (cx == NumberChar)
+      order = compareNumbers(y, x);
+    else if (cx == StringChar)
+      order = y.compare(x);
+    if (order != 0)
+      return order > 0;
+  }
+  if (installed.size() == published.size())
+    return false;
+  // Beyond the common parts, a number or a period makes the longer version newer, a string part
+  // (a suffix like "b") makes it older.
+  const bool publishedIsLonger = published.size() > installed.size();
+  const QString& next = (publishedIsLonger ? published : installed).at(compared);
+  return publishedIsLonger == (partClass(next) != StringChar);
+}
+
+void MacPADVersionCheckSocket::splitVersion(const QString& version, QStringList& parts) {
+  parts.clear();
+  if (version.isEmpty()) {
+    parts << QString();
+    return;
+  }
+  qsizetype runStart = 0;
+  int runClass = classOf(version.at(0));
+  for (qsizetype i = 1; i < version.size(); ++i) {
+    const int charClass = classOf(version.at(i));
+    if (charClass != runClass || runClass == PeriodChar) {
+      parts << version.mid(runStart, i - runStart);
+      runStart = i;
+    }
+    runClass = charClass;
+  }
+  parts << version.mid(runStart);
+}
+
+QString MacPADVersionCheckSocket::translateEntities(const QString& text) {
+  QString result = text;
+  result.replace(QStringLiteral("&lt;"), QStringLiteral("<"));
+  result.replace(QStringLiteral("&gt;"), QStringLiteral(">"));
+  result.replace(QStringLiteral("&quot;"), QStringLiteral("\""));
+  result.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+  return result;
+}
+
+int MacPADVersionCheckSocket::getCharType(const QString& c) { return partClass(c); }
