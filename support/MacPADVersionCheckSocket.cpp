@@ -62,18 +62,44 @@ int classOf(QChar ch) {
 }
 
 // The empty part counts as a string.
-int partClass(const QString& part) {
-  return part.isEmpty() ? MacPADVersionCheckSocket::StringChar : classOf(part.at(0));
-}
+int partClass(QStringView part) { return part.isEmpty() ? MacPADVersionCheckSocket::StringChar : classOf(part.at(0)); }
+
+// The parts of a version one after the other, without keeping them: a long version from the
+// network costs no more memory than its text.
+class VersionParts {
+ public:
+  explicit VersionParts(QStringView version) : myVersion(version) {}
+
+  // The next part; false after the last. An empty version has one empty part.
+  bool next(QStringView& part) {
+    if (myDone)
+      return false;
+    const qsizetype start = myPos;
+    if (myPos < myVersion.size()) {
+      const int runClass = classOf(myVersion.at(myPos++));
+      if (runClass != MacPADVersionCheckSocket::PeriodChar)
+        while (myPos < myVersion.size() && classOf(myVersion.at(myPos)) == runClass)
+          ++myPos;
+    }
+    part = myVersion.mid(start, myPos - start);
+    myDone = myPos >= myVersion.size();
+    return true;
+  }
+
+ private:
+  QStringView myVersion;
+  qsizetype myPos = 0;
+  bool myDone = false;
+};
 
 // Number parts by value, whatever their length: leading zeros dropped, then the longer is larger
 // and equal lengths compare digit by digit.
-int compareNumbers(const QString& x, const QString& y) {
-  auto significant = [](const QString& digits) {
+int compareNumbers(QStringView x, QStringView y) {
+  auto significant = [](QStringView digits) {
     qsizetype zeros = 0;
     while (zeros < digits.size() && digits.at(zeros) == QLatin1Char('0'))
       ++zeros;
-    return QStringView(digits).mid(zeros);
+    return digits.mid(zeros);
   };
   const QStringView a = significant(x);
   const QStringView b = significant(y);
@@ -176,14 +202,20 @@ void MacPADVersionCheckSocket::returnError(int code, const QString& text) {
 }
 
 bool MacPADVersionCheckSocket::compareVersion(const QString& newVersion, const QString& currentVersion) {
-  QStringList installed;
-  QStringList published;
-  splitVersion(currentVersion, installed);
-  splitVersion(newVersion, published);
-  const qsizetype compared = std::min(installed.size(), published.size());
-  for (qsizetype i = 0; i < compared; ++i) {
-    const QString& x = installed.at(i);
-    const QString& y = published.at(i);
+  VersionParts installed(currentVersion);
+  VersionParts published(newVersion);
+  QStringView x;
+  QStringView y;
+  for (;;) {
+    const bool moreInstalled = installed.next(x);
+    const bool morePublished = published.next(y);
+    if (!moreInstalled && !morePublished)
+      return false;
+    if (!moreInstalled || !morePublished) {
+      // Beyond the common parts, a number or a period makes the longer version newer, a string
+      // part (a suffix like "b") makes it older.
+      return morePublished == (partClass(morePublished ? y : x) != StringChar);
+    }
     const int cx = partClass(x);
     const int cy = partClass(y);
     if (cx != cy) {
@@ -202,40 +234,40 @@ bool MacPADVersionCheckSocket::compareVersion(const QString& newVersion, const Q
     if (order != 0)
       return order > 0;
   }
-  if (installed.size() == published.size())
-    return false;
-  // Beyond the common parts, a number or a period makes the longer version newer, a string part
-  // (a suffix like "b") makes it older.
-  const bool publishedIsLonger = published.size() > installed.size();
-  const QString& next = (publishedIsLonger ? published : installed).at(compared);
-  return publishedIsLonger == (partClass(next) != StringChar);
 }
 
 void MacPADVersionCheckSocket::splitVersion(const QString& version, QStringList& parts) {
   parts.clear();
-  if (version.isEmpty()) {
-    parts << QString();
-    return;
-  }
-  qsizetype runStart = 0;
-  int runClass = classOf(version.at(0));
-  for (qsizetype i = 1; i < version.size(); ++i) {
-    const int charClass = classOf(version.at(i));
-    if (charClass != runClass || runClass == PeriodChar) {
-      parts << version.mid(runStart, i - runStart);
-      runStart = i;
-    }
-    runClass = charClass;
-  }
-  parts << version.mid(runStart);
+  VersionParts reader(version);
+  QStringView part;
+  while (reader.next(part))
+    parts << part.toString();
 }
 
 QString MacPADVersionCheckSocket::translateEntities(const QString& text) {
-  QString result = text;
-  result.replace(QStringLiteral("&lt;"), QStringLiteral("<"));
-  result.replace(QStringLiteral("&gt;"), QStringLiteral(">"));
-  result.replace(QStringLiteral("&quot;"), QStringLiteral("\""));
-  result.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+  // One pass gives what replacing each entity in this order gives, "&amp;" last: no
+  // replacement makes an ampersand, so what "&amp;" becomes is not decoded again.
+  static constexpr std::pair<QStringView, QChar> kEntities[] = {
+      {u"&lt;", u'<'}, {u"&gt;", u'>'}, {u"&quot;", u'"'}, {u"&amp;", u'&'}};
+  const QStringView source(text);
+  QString result;
+  result.reserve(text.size());
+  qsizetype copied = 0;
+  for (qsizetype at = source.indexOf(QLatin1Char('&')); at >= 0; at = source.indexOf(QLatin1Char('&'), at)) {
+    result += source.mid(copied, at - copied);
+    const QStringView rest = source.mid(at);
+    const auto entity = std::find_if(std::begin(kEntities), std::end(kEntities),
+                                     [rest](const auto& e) { return rest.startsWith(e.first); });
+    if (entity != std::end(kEntities)) {
+      result += entity->second;
+      at += entity->first.size();
+    } else {
+      result += QLatin1Char('&');
+      ++at;
+    }
+    copied = at;
+  }
+  result += source.mid(copied);
   return result;
 }
 
