@@ -1,9 +1,34 @@
 #include "framework/Window.h"
 
 #include "framework/Application.h"
+#include "framework/Keyboard.h"
 
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QKeyEvent>
+#include <QPushButton>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// Frontmost first. Destroyed windows leave null pointers behind, dropped on the next look.
+std::vector<QPointer<Window>>& windowList() {
+  static std::vector<QPointer<Window>> theList;
+  std::erase_if(theList, [](const QPointer<Window>& w) { return w.isNull(); });
+  return theList;
+}
+
+void bringToFront(Window* window) {
+  auto& list = windowList();
+  std::erase(list, QPointer<Window>(window));
+  list.insert(list.begin(), QPointer<Window>(window));
+}
+
+bool clickable(const QAbstractButton* button) { return button && button->isVisible() && button->isEnabled(); }
+
+}  // namespace
 
 Window::Window(QWidget* parent) : QWidget(parent, Qt::Window) {
   setAttribute(Qt::WA_DeleteOnClose);
@@ -43,11 +68,59 @@ std::function<void(Window*)>& Window::ModalHook() {
 
 bool Window::Close() { return close(); }
 
+void Window::SetCancelButton(QAbstractButton* button) { myCancelButton = button; }
+
+int Window::WindowCount() { return int(windowList().size()); }
+
+Window* Window::WindowAt(int index) {
+  const auto& list = windowList();
+  return index >= 0 && index < int(list.size()) ? list[size_t(index)].data() : nullptr;
+}
+
 void Window::RaiseOpen() {
   if (myOpened)
     return;
   Application::Guarded([this] { Open(); });
   myOpened = true;
+}
+
+void Window::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow())
+    bringToFront(this);
+}
+
+void Window::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  bringToFront(this);
+}
+
+void Window::keyPressEvent(QKeyEvent* event) {
+  const QString key = Keyboard::KeyString(*event);
+  if (!key.isEmpty()) {
+    bool handled = false;
+    Application::Guarded([&] { handled = KeyDown(key); });
+    if (handled) {
+      event->accept();
+      return;
+    }
+    QAbstractButton* button = nullptr;
+    if (key.at(0) == Keyboard::kReturn || key.at(0) == Keyboard::kEnter) {
+      const auto buttons = findChildren<QPushButton*>();
+      const auto isDefault = std::find_if(buttons.begin(), buttons.end(),
+                                          [](const QPushButton* b) { return b->isDefault(); });
+      if (isDefault != buttons.end())
+        button = *isDefault;
+    } else if (key.at(0) == Keyboard::kEscape) {
+      button = myCancelButton;
+    }
+    if (clickable(button)) {
+      button->click();
+      event->accept();
+      return;
+    }
+  }
+  QWidget::keyPressEvent(event);
 }
 
 void Window::closeEvent(QCloseEvent* event) {

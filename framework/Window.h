@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include <functional>
+class QAbstractButton;
 
 // A top-level window with the framework's events. The application's windows are single
 // implicit instances (see ImplicitInstance), their controls are child objects found by name.
@@ -33,6 +34,15 @@ class Window : public QWidget {
   void RaiseOpen();
   bool IsOpen() const { return myOpened; }
 
+  // The button that Escape clicks when KeyDown leaves the key alone. Return clicks the
+  // window's default push button (QPushButton::setDefault) the same way.
+  void SetCancelButton(QAbstractButton* button);
+
+  // The framework's window list, frontmost first: the windows that exist, in the order they
+  // were last shown or activated. Index 0 is the front window.
+  static int WindowCount();
+  static Window* WindowAt(int index);
+
  Q_SIGNALS:
   void hidden();
 
@@ -47,6 +57,12 @@ class Window : public QWidget {
   }
   // Raised when the window really closes.
   virtual void Closed() {}
+  // A key pressed in the window that no control took, as a key string (framework/Keyboard.h).
+  // True when handled.
+  virtual bool KeyDown(const QString& key) {
+    Q_UNUSED(key);
+    return false;
+  }
 
   // For windows that keep their contents for the whole session: a close hides the window,
   // except while the application quits.
@@ -55,14 +71,18 @@ class Window : public QWidget {
     myHidesOnClose = true;
   }
 
+  void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void hideEvent(QHideEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:
   bool myOpened = false;
   bool myHidesOnClose = false;
+  QPointer<QAbstractButton> myCancelButton;
 };
 
 // The framework's single implicit instance of a window class: created (and opened) on first use,

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "framework/Window.h"
+
+class MacPADVersionCheckSocket;
+
+// The "Update Check" window: compares the installed version with the one the maker publishes,
+// shows the release notes and opens the product page or the download in the default browser.
+// It refuses to close while a check runs.
+class CheckVersionWindow : public Window {
+  Q_OBJECT
+
+ public:
+  CheckVersionWindow();
+
+ protected:
+  void Open() override;
+  bool KeyDown(const QString& key) override;
+  bool CancelClose(bool appQuitting) override;
+
+ private:
+  void versionSocket_Finished(int code);
+  void CheckButton_Action();
+  void OpenDownloadButton_Action();
+  void OpenInfoPageButton_Action();
+  void VersionField_Open();
+
+  bool myDontCloseWindow = false;
+  MacPADVersionCheckSocket* myVersionSocket = nullptr;
+};
+
+class CheckVersionWindow* CheckVersionWindow();
