@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include <functional>
+
 class QAbstractButton;
 
 // A top-level window with the framework's events. The application's windows are single
