@@ -1,5 +1,6 @@
 #include "framework/Listbox.h"
 
+#include "framework/ListboxAccessible.h"
 #include "framework/ListboxDelegate.h"
 
 #include <QHeaderView>
@@ -28,6 +29,11 @@ Listbox::Listbox(int columns, QWidget* parent)
       myModel(new ListboxModel(columns, this)),
       myDelegate(new ListboxDelegate(this)),
       myHeader(new QHeaderView(Qt::Horizontal, this)) {
+  static const bool accessible = [] {
+    QAccessible::installFactory(&ListboxAccessible::Factory);
+    return true;
+  }();
+  Q_UNUSED(accessible);
   myColumnWidths.assign(size_t(std::max(0, myModel->columnCount() - 1)), kDefaultColumnWidth);
   measureFont();
   setItemDelegate(myDelegate);

@@ -6,6 +6,7 @@
 #include "framework/TextLines.h"
 
 #include <QAbstractItemModelTester>
+#include <QAccessible>
 #include <QHeaderView>
 #include <QRandomGenerator>
 #include <QScrollBar>
@@ -431,6 +432,49 @@ class ListboxTest : public QObject {
     box.SetHasHeading(false);
     QVERIFY(!box.horizontalHeader()->isVisible());
     QCOMPARE(box.viewport()->geometry().top(), box.frameWidth());
+  }
+
+  // Assistive technology sees a table whose cells read as the list's cells, blanks and all
+  // lines included, and follow rows that arrive above them.
+  void accessibleAsATable() {
+    ShownList shown(QSize(300, 150));
+    Listbox& box = shown.box;
+    box.AddRow(QStringLiteral("a"));
+    box.AddRow(QStringLiteral("b"));
+    box.SetCell(1, 1, 3, QStringLiteral("x\ny"));
+    box.ListCount();
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(&box);
+    QVERIFY(table);
+    QCOMPARE(table->role(), QAccessible::Table);
+    QAccessibleTableInterface* cells = table->tableInterface();
+    QVERIFY(cells);
+    QCOMPARE(cells->rowCount(), 2);
+    QCOMPARE(cells->columnCount(), 2);
+    QCOMPARE(table->childCount(), 4);
+    QAccessibleInterface* cell = cells->cellAt(1, 1);
+    QCOMPARE(cell->role(), QAccessible::Cell);
+    QCOMPARE(cell->text(QAccessible::Name), QStringLiteral("   x\ny"));
+    QCOMPARE(table->indexOfChild(cell), 3);
+    QCOMPARE(table->child(3), cell);
+    const QRect shownAt = box.visualRect(box.model()->index(1, 1));
+    QCOMPARE(cell->rect(), QRect(box.viewport()->mapToGlobal(shownAt.topLeft()), shownAt.size()));
+    QCOMPARE(table->childAt(cell->rect().center().x(), cell->rect().center().y()), cell);
+
+    QVERIFY(cells->selectRow(1));
+    QCOMPARE(box.selectionModel()->selectedRows().value(0).row(), 1);
+    QVERIFY(cells->isRowSelected(1));
+    QVERIFY(cell->state().selected);
+    QCOMPARE(cells->selectedRows(), QList<int>{1});
+
+    box.InsertRow(0, QStringLiteral("newest"));
+    box.ListCount();
+    QCOMPARE(cells->rowCount(), 3);
+    QCOMPARE(cells->cellAt(0, 0)->text(QAccessible::Name), QStringLiteral("newest"));
+    QCOMPARE(cells->cellAt(1, 1)->text(QAccessible::Name), QString());
+    QCOMPARE(cells->cellAt(2, 1)->text(QAccessible::Name), QStringLiteral("   x\ny"));
+    box.DeleteAllRows();
+    QCOMPARE(cells->rowCount(), 0);
+    QVERIFY(!cells->cellAt(0, 0));
   }
 
   // Keys move the current row; a page jump never sticks on a row taller than the page.
