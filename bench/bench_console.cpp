@@ -2,8 +2,9 @@
 //   build/bench/bench_console [--benchmark_filter=...]
 // Mixed heights: every tenth row is a message of four lines (a short print_r), the others one
 // line of 60 characters.
-// ResidentMemory: RSS after 1,000,000 one-line rows of 60 characters (counter rss_mb); it runs
-// first, so that no earlier benchmark's freed memory counts.
+// ResidentMemory: RSS after 1,000,000 one-line rows of 60 characters (counter rss_mb), handed
+// to the view 1000 at a time; it runs first, so that no earlier benchmark's freed memory counts.
+// TraceIndent: what a trace of 20,000 calls adds to the RSS.
 // InsertAtTop/N: one row inserted at the top of a console that holds N rows of mixed heights,
 // and handed to the view as a row that arrives alone in its event-loop turn would be (the worst
 // case for grouping). Each repetition starts again from N rows and inserts 1000 more, mixed as
@@ -48,15 +49,19 @@ void waitForRetiredRows(Listbox* list) {
     QCoreApplication::processEvents();
 }
 
-// Brings the console to exactly n rows, the view included.
-void fillTo(long n, bool mixed) {
+// Brings the console to exactly n rows, the view included, handing the rows to the view every
+// batch rows, as rows that arrive over time reach it.
+void fillTo(long n, bool mixed, long batch = 1000) {
   Listbox* list = consoleList();
   if (list->ListCount() > n)
     list->DeleteAllRows();
   waitForRetiredRows(list);
   const PicturePtr icon = about_16();
-  for (long i = list->ListCount(); i < n; ++i)
+  for (long i = list->ListCount(); i < n; ++i) {
     console()->ShowString(2, icon, mixed ? mixedText(i) : BenchSupport::sixtyCharacterText(i));
+    if (i % batch == 0)
+      list->Model()->Flush();
+  }
   list->ListCount();
   QCoreApplication::processEvents();
 }
@@ -75,6 +80,22 @@ void ResidentMemory(benchmark::State& state) {
   state.counters["rows"] = consoleList()->ListCount();
 }
 BENCHMARK(ResidentMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// A trace of 20,000 calls, indented by 40,000, 39,998, ... blanks, the way the dispatcher shows
+// it: the growth of the resident set (run it alone, with --benchmark_filter=TraceIndent).
+void TraceIndent(benchmark::State& state) {
+  const int calls = 20000;
+  const long before = BenchSupport::residentKilobytes();
+  for (auto _ : state) {
+    console()->ShowString(2, QString());
+    for (int i = 0; i < calls; ++i)
+      console()->ShowString(2, i == calls - 1 ? picts_16() : PicturePtr(), qsizetype(2) * (calls - i),
+                            QStringLiteral("f%1(  ) [a.php : %1]").arg(i));
+    consoleList()->ListCount();
+  }
+  state.counters["rss_growth_mb"] = double(BenchSupport::residentKilobytes() - before) / 1024.0;
+}
+BENCHMARK(TraceIndent)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void InsertAtTop(benchmark::State& state) {
   Listbox* list = consoleList();
@@ -95,6 +116,7 @@ void InsertAtTop(benchmark::State& state) {
     samples.push_back(std::chrono::duration<double>(end - start).count());
     state.SetIterationTime(samples.back());
   }
+  state.counters["insert_max_us"] = *std::max_element(samples.begin(), samples.end()) * 1e6;
   state.counters["insert_median_us"] = median(samples) * 1e6;
   state.counters["rows_at_end"] = list->ListCount();
 }

@@ -16,7 +16,7 @@ constexpr int kDefaultColumnWidth = 100;
 // The most a scroll bar is asked to reach; taller content scrolls by more than a pixel a step.
 constexpr qint64 kScrollBarReach = std::numeric_limits<int>::max() / 2;
 // Rows and positions in the viewport are ints; no row is made taller than this.
-constexpr qint64 kTallestRow = std::numeric_limits<int>::max() / 4;
+constexpr qint64 kTallestRow = std::numeric_limits<int>::max() / 2 - (1 << 16);
 
 int toInt(qint64 value) {
   return int(std::clamp<qint64>(value, std::numeric_limits<int>::min() / 2, std::numeric_limits<int>::max() / 2));
@@ -365,15 +365,18 @@ void Listbox::doItemsLayout() { QAbstractItemView::doItemsLayout(); }
 
 // --- following the model ---------------------------------------------------------------------
 
+qint64 Listbox::extraLinesOf(int row) const {
+  return std::min<qint64>(myModel->RowLineCount(row) - 1, (kTallestRow - myBaseHeight) / myLineStep);
+}
+
 void Listbox::rebuildLines() {
   myLines.Clear();
   const int count = myModel->rowCount();
   if (count == 0)
     return;
   std::vector<qint64> extra(size_t(count), 0);
-  const qint64 tallest = (kTallestRow - myBaseHeight) / myLineStep;
   for (int row = 0; row < count; ++row)
-    extra[size_t(row)] = std::min<qint64>(myModel->RowLineCount(row) - 1, tallest);
+    extra[size_t(row)] = extraLinesOf(row);
   myLines.Insert(0, extra);
 }
 
@@ -388,10 +391,9 @@ void Listbox::rowsInserted(const QModelIndex& parent, int start, int end) {
   QAbstractItemView::rowsInserted(parent, start, end);
   if (parent.isValid())
     return;
-  const qint64 tallest = (kTallestRow - myBaseHeight) / myLineStep;
   std::vector<qint64> extra(size_t(end - start + 1), 0);
   for (int row = start; row <= end; ++row)
-    extra[size_t(row - start)] = std::min<qint64>(myModel->RowLineCount(row) - 1, tallest);
+    extra[size_t(row - start)] = extraLinesOf(row);
   const qint64 before = offset();
   const qint64 insertedTop = rowPosition(start);
   myLines.Insert(start, extra);
@@ -424,23 +426,26 @@ void Listbox::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomR
     return;
   if (!roles.isEmpty() && !roles.contains(Qt::DisplayRole) && !roles.contains(ListboxModel::LineCountRole))
     return;
-  const qint64 tallest = (kTallestRow - myBaseHeight) / myLineStep;
-  bool moved = false;
+  // Rows above what the reader looks at that grow or shrink move the offset with them.
+  const qint64 before = offset();
+  bool changed = false;
+  qint64 changeAbove = 0;
   for (int row = topLeft.row(); row <= bottomRight.row() && row < myLines.Count(); ++row) {
-    const qint64 extra = std::min<qint64>(myModel->RowLineCount(row) - 1, tallest);
-    const qint64 change = extra - myLines.Extra(row);
-    if (change == 0)
+    const qint64 extra = extraLinesOf(row);
+    const qint64 delta = extra - myLines.Extra(row);
+    if (delta == 0)
       continue;
-    const qint64 before = offset();
-    const bool above = rowPosition(row + 1) <= before;
+    if (rowPosition(row + 1) <= before + changeAbove * myLineStep)
+      changeAbove += delta;
     myLines.Set(row, extra);
-    updateGeometries();
-    if (above)
-      setOffset(before + change * myLineStep);
-    moved = true;
+    changed = true;
   }
-  if (moved)
-    viewport()->update();
+  if (!changed)
+    return;
+  updateGeometries();
+  if (changeAbove != 0)
+    setOffset(before + changeAbove * myLineStep);
+  viewport()->update();
 }
 
 // --- events --------------------------------------------------------------------------------

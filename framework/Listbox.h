@@ -101,6 +101,8 @@ class Listbox : public QAbstractItemView {
 
  private:
   void rowsRemoved(const QModelIndex& parent, int first, int last);
+  // The row's lines beyond its first, as far as a row may be tall.
+  qint64 extraLinesOf(int row) const;
   void rebuildLines();
   void measureFont();
   qint64 offset() const;

@@ -283,6 +283,16 @@ class ListboxTest : public QObject {
     }
     QCOMPARE(box.Cell(box.indexAt(probe).row(), 1), read);
     QCOMPARE(box.visualRect(box.indexAt(probe)).top(), shift);
+
+    // A row above the view that grows, or shrinks, does not move what is read either.
+    const int above = box.indexAt(probe).row() - 3;
+    QVERIFY(box.visualRect(box.model()->index(above, 1)).bottom() < 0);
+    box.SetCell(above, 1, QStringLiteral("grown\n1\n2\n3\n4"));
+    QCOMPARE(box.Cell(box.indexAt(probe).row(), 1), read);
+    QCOMPARE(box.visualRect(box.indexAt(probe)).top(), shift);
+    box.SetCell(above, 1, QStringLiteral("short"));
+    QCOMPARE(box.Cell(box.indexAt(probe).row(), 1), read);
+    QCOMPARE(box.visualRect(box.indexAt(probe)).top(), shift);
   }
 
   // The wheel and the scroll bar move by pixels, through a row many times taller than the view;
