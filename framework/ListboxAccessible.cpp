@@ -96,18 +96,17 @@ QList<int> ListboxAccessible::selectedRows() const {
 bool ListboxAccessible::isRowSelected(int row) const { return list()->selectionModel()->isRowSelected(row, {}); }
 
 bool ListboxAccessible::selectRow(int row) {
-  if (row < 0 || row >= rowCount())
-    return false;
-  list()->selectionModel()->select(list()->model()->index(row, 0),
-                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-  return true;
+  return changeRowSelection(row, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 bool ListboxAccessible::unselectRow(int row) {
+  return changeRowSelection(row, QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+}
+
+bool ListboxAccessible::changeRowSelection(int row, QItemSelectionModel::SelectionFlags command) {
   if (row < 0 || row >= rowCount())
     return false;
-  list()->selectionModel()->select(list()->model()->index(row, 0),
-                                   QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+  list()->selectionModel()->select(list()->model()->index(row, 0), command);
   return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QAccessibleWidget>
 #include <QHash>
+#include <QItemSelectionModel>
 
 class Listbox;
 
@@ -45,6 +46,7 @@ class ListboxAccessible : public QAccessibleWidget, public QAccessibleTableInter
  private:
   Listbox* list() const;
   void dropCells() const;
+  bool changeRowSelection(int row, QItemSelectionModel::SelectionFlags command);
 
   mutable QHash<qint64, QAccessible::Id> myCells;
 };
