@@ -386,7 +386,8 @@ class ListboxTest : public QObject {
     QCOMPARE(pieces, (QStringList{QStringLiteral("0:1:0:Cart::add( 3 )"), QStringLiteral("1:1:1:second line"),
                                   QStringLiteral("2:1:0:      Cart::add( 3 )")}));
 
-    // The counted blanks and the written ones put the text at the same place.
+    // The counted blanks and the written ones put the text at the same place (a pixel either
+    // way for hinting).
     box.clearSelection();
     const QImage image = box.viewport()->grab().toImage();
     const QRgb white = qRgb(255, 255, 255);
@@ -398,7 +399,7 @@ class ListboxTest : public QObject {
       return -1;
     };
     QVERIFY(firstInk(0) > box.columnViewportPosition(1) + 6 * 3);
-    QCOMPARE(firstInk(0), firstInk(2));
+    QVERIFY2(qAbs(firstInk(0) - firstInk(2)) <= 1, qPrintable(QStringLiteral("%1 %2").arg(firstInk(0)).arg(firstInk(2))));
   }
 
   // Each line of a tall row is drawn in its own band, inside the row, unwrapped.
