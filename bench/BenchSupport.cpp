@@ -1,6 +1,8 @@
 #include "BenchSupport.h"
 
+#include <QEventLoop>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 namespace BenchSupport {
@@ -35,6 +37,21 @@ QString sixtyCharacterText(long n) {
   QString text = QStringLiteral("  PHP message %1: ").arg(n, 10, 10, QLatin1Char('0'));
   text += QString(60 - text.size(), QLatin1Char('x'));
   return text;
+}
+
+QHash<QByteArray, QByteArray> runLoadProgram(const QString& program, const QStringList& arguments) {
+  QProcess load;
+  QEventLoop loop;
+  QObject::connect(&load, &QProcess::finished, &loop, &QEventLoop::quit);
+  load.start(program, arguments);
+  loop.exec();
+  QHash<QByteArray, QByteArray> fields;
+  for (const QByteArray& field : load.readAllStandardOutput().trimmed().split(' ')) {
+    const qsizetype equals = field.indexOf('=');
+    if (equals > 0)
+      fields.insert(field.left(equals), field.mid(equals + 1));
+  }
+  return fields;
 }
 
 }  // namespace BenchSupport

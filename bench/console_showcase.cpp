@@ -32,17 +32,23 @@ int main(int argc, char** argv) {
     return app.exec();
   console->toogleListenButton_MouseDown();
 
-  // What a short session leaves behind, oldest first: messages, a notice from PHP, a trace,
-  // a message of an unknown type and kind-1 continuation lines.
+  // What a short session leaves behind, oldest first: messages, a notice from PHP, a trace
+  // (indented by counts), a print_r of an array, a multi-line SQL statement, a message of an
+  // unknown type, a two-line note and kind-1 continuation lines.
   console->ShowString(2, about_16(), QStringLiteral("  Session started for /shop/cart.php"));
   console->ShowString(2, about_16(), QStringLiteral("  user id = 4711"));
   console->ShowString(2, exp_16(), QStringLiteral("  PHP[8] Undefined index: qty in cart.php on line 42"));
   console->ShowString(1, QStringLiteral("    ... total recomputed from 3 items"));
   console->ShowString(2, QString());
-  console->ShowString(2, QStringLiteral("      index.php( 'checkout' ) [index.php : 12]"));
-  console->ShowString(2, QStringLiteral("    Shop::dispatch( 'checkout', Array ) [Shop.php : 88]"));
-  console->ShowString(2, picts_16(), QStringLiteral("  Cart::add( 3, 'x' ) [cart.php : 42]"));
+  console->ShowString(2, PicturePtr(), 6, QStringLiteral("index.php( 'checkout' ) [index.php : 12]"));
+  console->ShowString(2, PicturePtr(), 4, QStringLiteral("Shop::dispatch( 'checkout', Array ) [Shop.php : 88]"));
+  console->ShowString(2, picts_16(), 2, QStringLiteral("Cart::add( 3, 'x' ) [cart.php : 42]"));
+  console->ShowString(2, about_16(),
+                      QStringLiteral("  Array\n(\n    [id] => 17\n    [name] => Teapot\n    [qty] => 3\n)\n"));
+  console->ShowString(2, about_16(),
+                      QStringLiteral("  SELECT p.id, p.name\r\n  FROM product p\r\n  WHERE p.id IN (17, 18)"));
   console->ShowString(2, help_16(), QStringLiteral("'ping': <debug><type>ping</type></debug>"));
+  console->ShowString(2, QStringLiteral("Vetrano: message dropped, it is larger than 64 MiB\r(70000000 bytes received)"));
   console->ShowString(1, QStringLiteral("    ... cache miss for product 17"));
   console->ShowString(2, about_16(), QStringLiteral("  Order 2024-0193 stored"));
 

@@ -248,24 +248,24 @@ bool MainDebugWindow::eventFilter(QObject* watched, QEvent* event) {
   return Window::eventFilter(watched, event);
 }
 
-void MainDebugWindow::ShowString(int kind, const QString& text) { insertRow(kind, nullptr, text); }
+void MainDebugWindow::ShowString(int kind, const QString& text) { insertRow(kind, nullptr, 0, text); }
 
 void MainDebugWindow::ShowString(int kind, const PicturePtr& picture, const QString& text) {
-  insertRow(kind, picture, text);
+  insertRow(kind, picture, 0, text);
 }
 
 void MainDebugWindow::ShowString(int kind, const PicturePtr& picture, qsizetype leadingBlanks,
                                  const QString& text) {
-  insertRow(kind, picture, QString(leadingBlanks, u' ') + text);
+  insertRow(kind, picture, leadingBlanks, text);
 }
 
-void MainDebugWindow::insertRow(int kind, const PicturePtr& picture, const QString& text) {
+void MainDebugWindow::insertRow(int kind, const PicturePtr& picture, qsizetype leadingBlanks, const QString& text) {
   myHelpText->hide();
   myList->InsertRow(0, QString());
-  // A blank row never carries an icon.
-  if (picture && !text.trimmed().isEmpty())
+  // A blank row never carries an icon; the leading blanks cannot make it less blank.
+  if (picture && !QStringView(text).trimmed().isEmpty())
     myList->SetRowPicture(0, picture);
-  myList->SetCell(0, 1, text);
+  myList->SetCell(0, 1, leadingBlanks, text);
   myList->SetCellTag(0, 1, kind);
 }
 

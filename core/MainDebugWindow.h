@@ -63,7 +63,7 @@ class MainDebugWindow : public Window {
 
  private:
   void layoutControls();
-  void insertRow(int kind, const PicturePtr& picture, const QString& text);
+  void insertRow(int kind, const PicturePtr& picture, qsizetype leadingBlanks, const QString& text);
   MVPHPDebugManager& manager() const;
 
   Listbox* myList;

@@ -1,15 +1,26 @@
 #pragma once
 
 #include "framework/ListboxModel.h"
+#include "framework/RowLineTree.h"
 
+#include <QAbstractItemView>
 #include <QColor>
-#include <QTableView>
 #include <functional>
 
-// The framework's list box: a table view over a ListboxModel, one line per row at a fixed
-// height. Its row operations speak in list rows and see every row added so far; each of them
-// first hands pending rows to the view, so the view and the caller agree.
-class Listbox : public QTableView {
+class ListboxDelegate;
+class QHeaderView;
+
+// The framework's list box: a view of its own over a ListboxModel. Its row operations speak in
+// list rows and see every row added so far; each of them first hands pending rows to the view,
+// so the view and the caller agree.
+//
+// Rows have an automatic height: a row shows every line of its tallest cell, unwrapped. The
+// model counts a cell's lines when its text is set; the view keeps the rows' line counts in a
+// RowLineTree, so a row's top and the row at a given height cost O(log n), and inserting at the
+// top or appending costs O(log n). It scrolls by pixels, so that a row taller than the view can
+// be read through. Painting touches only what shows: the visible rows, their visible lines and
+// of each line a prefix no longer than the cell is wide (see ListboxDelegate).
+class Listbox : public QAbstractItemView {
   Q_OBJECT
 
  public:
@@ -26,6 +37,8 @@ class Listbox : public QTableView {
   void DeleteAllRows();
   QString Cell(int row, int column);
   void SetCell(int row, int column, const QString& text);
+  // The text is leadingBlanks blanks followed by text; the list keeps the blanks as a count.
+  void SetCell(int row, int column, qsizetype leadingBlanks, const QString& text);
   Variant CellTag(int row, int column);
   void SetCellTag(int row, int column, const Variant& tag);
   void SetCellTag(int row, int column, int tag);
@@ -47,10 +60,67 @@ class Listbox : public QTableView {
   // leaves the press alone.
   std::function<bool(const QPoint& pos, bool contextual)> MouseDown;
 
+  // Geometry, in the view's rows and viewport pixels.
+  int columnWidth(int column) const;
+  void setColumnWidth(int column, int width);
+  int columnViewportPosition(int column) const;
+  int rowHeight(int row) const;
+  // The row's top in the whole list, from the top of row 0.
+  qint64 rowPosition(int row) const;
+  qint64 contentHeight() const;
+  QHeaderView* horizontalHeader() const { return myHeader; }
+  ListboxDelegate* Delegate() const { return myDelegate; }
+  // One line's height, and the height of a row of one line.
+  int LineStep() const { return myLineStep; }
+  int BaseRowHeight() const { return myBaseHeight; }
+
+  QRect visualRect(const QModelIndex& index) const override;
+  void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+  QModelIndex indexAt(const QPoint& point) const override;
+  void keyboardSearch(const QString& search) override;
+  void reset() override;
+  void doItemsLayout() override;
+
  protected:
+  QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+  int horizontalOffset() const override;
+  int verticalOffset() const override;
+  bool isIndexHidden(const QModelIndex& index) const override;
+  void setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) override;
+  QRegion visualRegionForSelection(const QItemSelection& selection) const override;
+  void updateGeometries() override;
+  void scrollContentsBy(int dx, int dy) override;
+  void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ protected Q_SLOTS:
+  void rowsInserted(const QModelIndex& parent, int start, int end) override;
+  void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                   const QList<int>& roles = QList<int>()) override;
 
  private:
+  void rowsRemoved(const QModelIndex& parent, int first, int last);
+  // The row's lines beyond its first, as far as a row may be tall.
+  qint64 extraLinesOf(int row) const;
+  void rebuildLines();
+  void measureFont();
+  qint64 offset() const;
+  void setOffset(qint64 pixels);
+  int rowAt(qint64 contentY) const;
+  void syncHeader();
+  int columnCount() const;
+
   ListboxModel* myModel;
+  ListboxDelegate* myDelegate;
+  QHeaderView* myHeader;
+  RowLineTree myLines;
+  // Widths of every column but the last, which takes the rest.
+  std::vector<int> myColumnWidths;
+  int myLineStep = 1;
+  int myBaseHeight = 1;
+  // Pixels per step of the scroll bar: 1 unless the content is taller than a scroll bar reaches.
+  qint64 myScrollScale = 1;
+  bool mySyncingHeader = false;
   int myLastIndex = -1;
 };

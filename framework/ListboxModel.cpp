@@ -2,6 +2,7 @@
 
 #include "framework/RuntimeException.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -84,6 +85,8 @@ QVariant ListboxModel::data(const QModelIndex& index, int role) const {
       return {};
     case CellTagRole:
       return toQVariant(CellTag(row, column));
+    case LineCountRole:
+      return qlonglong(linesOf(myRows[size_t(row)], column).Count());
     default:
       return {};
   }
@@ -118,15 +121,63 @@ void ListboxModel::checkColumn(int column) const {
 
 ListboxModel::RowExtra& ListboxModel::extraOf(Row& row) {
   if (!row.extra)
-    row.extra = std::make_unique<RowExtra>();
+    row.extra = new RowExtra;
   return *row.extra;
+}
+
+const QString& ListboxModel::storedText(const Row& row, int column) const {
+  static const QString none;
+  if (column < kInlineColumns)
+    return row.cells[size_t(column)];
+  if (row.extra && size_t(column - kInlineColumns) < row.extra->cells.size())
+    return row.extra->cells[size_t(column - kInlineColumns)];
+  return none;
+}
+
+qsizetype ListboxModel::blanksOf(const Row& row, int column) const {
+  return row.blanks > 0 && int(row.blanksColumn) == column ? qsizetype(row.blanks) : 0;
+}
+
+const TextLines& ListboxModel::linesOf(const Row& row, int column) const {
+  static const TextLines oneLine;
+  if (row.manyLines && size_t(column) < row.extra->lines.size())
+    return row.extra->lines[size_t(column)];
+  return oneLine;
+}
+
+void ListboxModel::storeText(Row& row, int column, const QString& text) {
+  if (column < kInlineColumns) {
+    row.cells[size_t(column)] = compact(text);
+  } else {
+    std::vector<QString>& cells = extraOf(row).cells;
+    if (cells.size() <= size_t(column - kInlineColumns))
+      cells.resize(size_t(column - kInlineColumns + 1));
+    cells[size_t(column - kInlineColumns)] = compact(text);
+  }
+  if (blanksOf(row, column) > 0)
+    row.blanks = 0;
+
+  // Counted once here, so that nothing that draws or lays out the row reads the whole text.
+  TextLines lines(text);
+  if (lines.Count() > 1) {
+    std::vector<TextLines>& all = extraOf(row).lines;
+    if (all.size() <= size_t(column))
+      all.resize(size_t(column + 1));
+    all[size_t(column)] = std::move(lines);
+    row.manyLines = 1;
+  } else if (row.manyLines && size_t(column) < row.extra->lines.size() &&
+             row.extra->lines[size_t(column)].Count() > 1) {
+    std::vector<TextLines>& all = extraOf(row).lines;
+    all[size_t(column)] = TextLines();
+    row.manyLines = std::any_of(all.begin(), all.end(), [](const TextLines& l) { return l.Count() > 1; }) ? 1 : 0;
+  }
 }
 
 void ListboxModel::InsertRow(int row, const QString& firstCell) {
   if (row < 0 || row > int(myRows.size()))
     throw OutOfBoundsException(QStringLiteral("row %1 out of bounds").arg(row));
   Row newRow;
-  newRow.cells[0] = compact(firstCell);
+  storeText(newRow, 0, firstCell);
   if (row == 0) {
     myRows.push_front(std::move(newRow));
     ++myPendingTop;
@@ -228,25 +279,56 @@ void ListboxModel::cellChanged(int row, int column) {
 QString ListboxModel::Cell(int row, int column) const {
   const Row& r = at(row);
   checkColumn(column);
-  if (column < kInlineColumns)
-    return r.cells[size_t(column)];
-  if (r.extra && size_t(column - kInlineColumns) < r.extra->cells.size())
-    return r.extra->cells[size_t(column - kInlineColumns)];
-  return {};
+  const QString& text = storedText(r, column);
+  const qsizetype blanks = blanksOf(r, column);
+  if (blanks == 0)
+    return text;
+  QString built(blanks + text.size(), Qt::Uninitialized);
+  std::fill_n(built.data(), blanks, u' ');
+  std::copy(text.cbegin(), text.cend(), built.data() + blanks);
+  return built;
 }
 
 void ListboxModel::SetCell(int row, int column, const QString& text) {
   Row& r = at(row);
   checkColumn(column);
-  if (column < kInlineColumns) {
-    r.cells[size_t(column)] = compact(text);
-  } else {
-    std::vector<QString>& cells = extraOf(r).cells;
-    if (cells.size() <= size_t(column - kInlineColumns))
-      cells.resize(size_t(column - kInlineColumns + 1));
-    cells[size_t(column - kInlineColumns)] = compact(text);
-  }
+  storeText(r, column, text);
   cellChanged(row, column);
+}
+
+void ListboxModel::SetCell(int row, int column, qsizetype leadingBlanks, const QString& text) {
+  Row& r = at(row);
+  checkColumn(column);
+  if (leadingBlanks <= 0) {
+    SetCell(row, column, text);
+    return;
+  }
+  // One cell of a row keeps its blanks as a count; any other gets them in its text.
+  const bool counted = column < kInlineColumns && leadingBlanks <= kMaxInlineBlanks &&
+                       (r.blanks == 0 || int(r.blanksColumn) == column);
+  if (!counted) {
+    SetCell(row, column, QString(leadingBlanks, u' ') + text);
+    return;
+  }
+  storeText(r, column, text);
+  r.blanks = quint32(leadingBlanks);
+  r.blanksColumn = quint32(column);
+  cellChanged(row, column);
+}
+
+ListboxModel::CellParts ListboxModel::PartsOf(const QModelIndex& index) const {
+  const Row& r = myRows[size_t(index.row() + myPendingTop)];
+  return {storedText(r, index.column()), blanksOf(r, index.column()), &linesOf(r, index.column())};
+}
+
+qsizetype ListboxModel::RowLineCount(int viewRow) const {
+  const Row& r = myRows[size_t(viewRow + myPendingTop)];
+  if (!r.manyLines)
+    return 1;
+  qsizetype most = 1;
+  for (const TextLines& lines : r.extra->lines)
+    most = std::max(most, lines.Count());
+  return most;
 }
 
 Variant ListboxModel::CellTag(int row, int column) const {

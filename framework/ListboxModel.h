@@ -1,17 +1,18 @@
 #pragma once
 
 #include "framework/Picture.h"
+#include "framework/TextLines.h"
 #include "framework/Variant.h"
 
 #include <QAbstractTableModel>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QPixmap>
+#include <QSharedData>
 #include <QStringList>
 #include <QTimer>
 #include <array>
 #include <deque>
-#include <memory>
 #include <vector>
 
 // The rows of a Listbox, as raw values: cell texts, cell tags and one picture per row. How a
@@ -23,6 +24,9 @@
 // every kFlushIntervalMs, so that a view repaints at a frame rate rather than once per row.
 // Until then rows are pending: the row operations of this class already count them, the
 // item-model interface (rowCount, data) does not yet.
+//
+// A cell's lines are counted once, when its text is set (LineCountRole). A cell may keep
+// leading blanks as a count: its text is built with them only when it is read.
 class ListboxModel : public QAbstractTableModel {
   Q_OBJECT
 
@@ -30,6 +34,15 @@ class ListboxModel : public QAbstractTableModel {
   enum Role {
     CellTagRole = Qt::UserRole + 1,  // the cell tag; an invalid QVariant when none is set
     RowPictureRole,                  // the row's PicturePtr (column 0 only)
+    LineCountRole,                   // the number of lines of the cell's text
+  };
+
+  // A cell as painting needs it, without building its text: the text as stored, the blanks
+  // that go before it, and its lines. lines is valid until the model next changes.
+  struct CellParts {
+    QString text;
+    qsizetype blanks = 0;
+    const TextLines* lines = nullptr;
   };
 
   explicit ListboxModel(int columns, QObject* parent = nullptr);
@@ -48,12 +61,19 @@ class ListboxModel : public QAbstractTableModel {
   void RemoveAll();
   QString Cell(int row, int column) const;
   void SetCell(int row, int column, const QString& text);
+  // The cell's text is leadingBlanks blanks followed by text; the row keeps the blanks as a count.
+  void SetCell(int row, int column, qsizetype leadingBlanks, const QString& text);
   Variant CellTag(int row, int column) const;
   void SetCellTag(int row, int column, const Variant& tag);
   void SetCellTag(int row, int column, int tag);
   PicturePtr RowPicture(int row) const;
   void SetRowPicture(int row, const PicturePtr& picture);
   void SetHeading(int column, const QString& text);
+
+  // For the views, in view rows.
+  CellParts PartsOf(const QModelIndex& index) const;
+  // The most lines of any cell of the row.
+  qsizetype RowLineCount(int viewRow) const;
 
   // Hands the pending rows to the views now.
   void Flush();
@@ -64,25 +84,35 @@ class ListboxModel : public QAbstractTableModel {
  private:
   static constexpr int kInlineColumns = 2;
   static constexpr int kFlushIntervalMs = 30;
+  static constexpr qsizetype kMaxInlineBlanks = (qsizetype(1) << 28) - 1;
 
-  // What few rows need: texts of further columns, tags that are not 32-bit integers.
-  struct RowExtra {
+  // What few rows need: texts of further columns, tags that are not 32-bit integers, the lines
+  // of cells that have more than one. Shared between copies of a row until one changes.
+  struct RowExtra : QSharedData {
     std::vector<QString> cells;
     std::vector<Variant> tags;
+    std::vector<TextLines> lines;
   };
-  // Kept small on purpose: a console holds millions of these.
+  // Kept small on purpose: a console holds millions of these. Copies share their texts.
   struct Row {
     std::array<QString, kInlineColumns> cells;
     std::array<qint32, kInlineColumns> intTags{};
     quint32 picture = 0;  // index into myPictures; 0 is none
-    quint8 intTagSet = 0;  // bit c: intTags[c] holds the tag of column c
-    std::unique_ptr<RowExtra> extra;
+    quint32 intTagSet : kInlineColumns = 0;  // bit c: intTags[c] holds the tag of column c
+    quint32 manyLines : 1 = 0;               // some cell has more than one line: see extra
+    quint32 blanksColumn : 1 = 0;            // the inline cell that the blanks go before
+    quint32 blanks : 28 = 0;
+    QSharedDataPointer<RowExtra> extra;
   };
 
   Row& at(int row);
   const Row& at(int row) const;
   void checkColumn(int column) const;
   RowExtra& extraOf(Row& row);
+  const QString& storedText(const Row& row, int column) const;
+  qsizetype blanksOf(const Row& row, int column) const;
+  const TextLines& linesOf(const Row& row, int column) const;
+  void storeText(Row& row, int column, const QString& text);
   void cellChanged(int row, int column);
   void schedulePendingFlush();
   void freeRetiredSlice();

@@ -164,7 +164,6 @@ class TestDataInspector : public QObject {
     QCoreApplication::processEvents();
     const int line = list->fontMetrics().lineSpacing();
     QVERIFY(list->rowHeight(0) < 2 * line);
-    QEXPECT_FAIL("", "List rows are one line high until the list box measures its rows", Abort);
     QVERIFY2(list->rowHeight(1) >= 3 * line,
              qPrintable(QStringLiteral("row height %1, line %2").arg(list->rowHeight(1)).arg(line)));
   }

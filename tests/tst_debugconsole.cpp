@@ -20,6 +20,10 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <limits>
+#include <memory>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -339,27 +343,128 @@ class DebugConsoleTest : public QObject {
     MVDebugServerSetup()->Hide();
   }
 
-  // Each tick of the poll timer is one GET to the passive URL.
+  // Each tick of the poll timer is one GET of the passive URL, seen by a real HTTP listener. The
+  // switch runs the timer in passive mode and stops it again.
   void timerPollsTheWebApp() {
     QTcpServer web;
     QVERIFY(web.listen(QHostAddress::LocalHost));
-    QByteArray request;
+    QList<QByteArray> requests;
     connect(&web, &QTcpServer::newConnection, this, [&] {
-      QTcpSocket* socket = web.nextPendingConnection();
-      connect(socket, &QTcpSocket::readyRead, socket, [&, socket] {
-        request += socket->readAll();
-        if (request.contains("\r\n\r\n")) {
-          socket->write("HTTP/1.0 200 OK\r\n\r\nfine");
-          socket->disconnectFromHost();
-        }
-      });
+      while (QTcpSocket* socket = web.nextPendingConnection()) {
+        auto received = std::make_shared<QByteArray>();
+        connect(socket, &QTcpSocket::readyRead, socket, [&requests, socket, received] {
+          *received += socket->readAll();
+          if (received->contains("\r\n\r\n")) {
+            requests << *received;
+            socket->write("HTTP/1.0 200 OK\r\n\r\nfine");
+            socket->disconnectFromHost();
+          }
+        });
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+      }
     });
     App()->thePreferences->SetProperty(kPrefDebugPassiveURL,
                                        QStringLiteral("http://127.0.0.1:%1/ZORorirovi.inc.php").arg(web.serverPort()));
+
+    // The poll waits for its answer, so the request has arrived when the tick returns.
     console->Timer1_Action();
-    if (request.isEmpty())
-      QSKIP("the HTTP client of this build sends nothing yet");
-    QVERIFY(request.startsWith("GET /ZORorirovi.inc.php"));
+    QCOMPARE(requests.size(), 1);
+    QVERIFY(requests[0].startsWith("GET /ZORorirovi.inc.php"));
+
+    console->toogleListenButton_MouseDown();
+    QTRY_VERIFY_WITH_TIMEOUT(requests.size() >= 3, 30000);
+    console->toogleListenButton_MouseDown();
+    QCOMPARE(console->Control<Timer>(QStringLiteral("Timer1"))->Mode(), Timer::ModeOff);
+    const qsizetype seen = requests.size();
+    for (const QByteArray& request : std::as_const(requests))
+      QVERIFY(request.startsWith("GET /ZORorirovi.inc.php"));
+    QTest::qWait(2500);
+    QCOMPARE(requests.size(), seen);
+  }
+
+  // Messages of several lines (a print_r of an array, the listener's own two-line notes) are
+  // one row each, as tall as their lines, their text exactly as sent.
+  void multiLineMessagesAreOneTallRow_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("lines");
+    QTest::newRow("one line") << QStringLiteral("  user id = 4711") << 1;
+    QTest::newRow("print_r") << QStringLiteral("  Array\n(\n    [0] => apple\n    [1] => pear\n)\n") << 6;
+    QTest::newRow("two-line note") << QStringLiteral("  Vetrano: message dropped\r\nit is too large") << 2;
+    QTest::newRow("carriage returns") << QStringLiteral("  SELECT *\rFROM cart\rWHERE id = 3") << 3;
+    QTest::newRow("blank lines") << QStringLiteral("\n\n") << 3;
+  }
+  void multiLineMessagesAreOneTallRow() {
+    QFETCH(QString, text);
+    QFETCH(int, lines);
+    console->MainCMM_Action(QStringLiteral("Clear Messages"));
+    console->ShowString(2, QStringLiteral("older"));
+    console->ShowString(2, about_16(), text);
+    console->ShowString(1, QStringLiteral("newer"));
+    QCOMPARE(list->ListCount(), 3);
+    QCOMPARE(list->Cell(1, 1), text);
+    QCOMPARE(list->model()->index(1, 1).data(ListboxModel::LineCountRole).toInt(), lines);
+    QCOMPARE(list->rowHeight(1), list->BaseRowHeight() + (lines - 1) * list->LineStep());
+    QCOMPARE(list->rowHeight(0), list->BaseRowHeight());
+    QCOMPARE(list->visualRect(list->model()->index(2, 1)).top() - list->visualRect(list->model()->index(1, 1)).top(),
+             list->rowHeight(1));
+    QCOMPARE(list->RowPicture(1) == about_16(), !QStringView(text).trimmed().isEmpty());
+  }
+
+  // A trace row keeps its indent as a count: the cell reads as the blanks and the text, and a
+  // row of blanks only carries no icon.
+  void indentKeptAsCount_data() {
+    QTest::addColumn<qsizetype>("blanks");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("hasPicture");
+    QTest::newRow("no indent") << qsizetype(0) << QStringLiteral("index.php( ) [index.php : 3]") << true;
+    QTest::newRow("one call deep") << qsizetype(2) << QStringLiteral("Cart::add( 3 ) [cart.php : 42]") << true;
+    QTest::newRow("deep") << qsizetype(4000) << QStringLiteral("f( ) [a.php : 1]") << true;
+    QTest::newRow("text with its own blanks") << qsizetype(4) << QStringLiteral("  f( )") << true;
+    QTest::newRow("blanks only") << qsizetype(6) << QString() << false;
+    QTest::newRow("blanks and white space") << qsizetype(6) << QStringLiteral(" \t ") << false;
+    QTest::newRow("several lines") << qsizetype(2) << QStringLiteral("f( Array\n(\n) )") << true;
+  }
+  void indentKeptAsCount() {
+    QFETCH(qsizetype, blanks);
+    QFETCH(QString, text);
+    QFETCH(bool, hasPicture);
+    console->ShowString(2, picts_16(), blanks, text);
+    QCOMPARE(list->Cell(0, 1), QString(blanks, u' ') + text);
+    QCOMPARE(list->model()->index(0, 1).data(Qt::DisplayRole).toString(), QString(blanks, u' ') + text);
+    QCOMPARE(list->CellTag(0, 1), Variant(2));
+    QCOMPARE(list->RowPicture(0) == picts_16(), hasPicture);
+    QCOMPARE(list->Cell(0, 0), QString());
+  }
+
+  // A trace of n calls indents its rows by 2n, 2n - 2, ... blanks: n squared characters, were
+  // they kept. Kept as counts, the rows cost the same as rows without indent.
+  void indentHoldsNoMemoryPerBlank() {
+#ifdef __GLIBC__
+    const auto heapInUse = [] {
+      const struct mallinfo2 info = mallinfo2();
+      return qint64(info.uordblks + info.hblkhd);
+    };
+    console->MainCMM_Action(QStringLiteral("Clear Messages"));
+    while (list->Model()->RetiredCount() > 0)
+      QCoreApplication::processEvents();
+    const int calls = 3000;
+    QStringList texts;
+    for (int i = 0; i < calls; ++i)
+      texts << QStringLiteral("Shop::step%1( 'x' ) [shop.php : %1]").arg(i);
+    const qint64 before = heapInUse();
+    console->ShowString(2, QString());
+    for (int i = 0; i < calls; ++i)
+      console->ShowString(2, i == calls - 1 ? picts_16() : PicturePtr(), qsizetype(2) * (calls - i), texts[i]);
+    QCOMPARE(list->ListCount(), calls + 1);
+    const qint64 grown = heapInUse() - before;
+    // The blanks alone would take calls * (calls + 1) * 2 bytes, 18 MB.
+    QVERIFY2(grown < 2 * 1024 * 1024, qPrintable(QStringLiteral("%1 bytes").arg(grown)));
+    QCOMPARE(list->Cell(0, 1), QString(2, u' ') + texts[calls - 1]);
+    QCOMPARE(list->Cell(calls - 1, 1), QString(2 * calls, u' ') + texts[0]);
+    QCOMPARE(list->Cell(calls, 1), QString());
+#else
+    QSKIP("counting the heap needs glibc");
+#endif
   }
 
   void filePrintIsAPlaceholder() { QCOMPARE(console->FilePrint(), false); }
@@ -428,6 +533,21 @@ class DebugConsoleTest : public QObject {
     QVERIFY_THROWS_EXCEPTION(OutOfBoundsException, box.Cell(9, 0));
     QVERIFY_THROWS_EXCEPTION(OutOfBoundsException, box.Cell(0, 3));
     QVERIFY_THROWS_EXCEPTION(OutOfBoundsException, box.InsertRow(-1, QString()));
+
+    // Tall rows and counted blanks, pending and shown, through the same interface.
+    box.InsertRow(0, QStringLiteral("a\nb"));
+    box.SetCell(0, 1, 3, QStringLiteral("x\ny\nz"));
+    QCOMPARE(box.Cell(0, 1), QStringLiteral("   x\ny\nz"));
+    QCOMPARE(box.model()->index(0, 1).data(ListboxModel::LineCountRole).toInt(), 3);
+    QCOMPARE(box.model()->index(0, 1).data(Qt::DisplayRole).toString(), QStringLiteral("   x\ny\nz"));
+    box.SetCell(1, 1, 2, QStringLiteral("shown row"));
+    QCOMPARE(box.Cell(1, 1), QStringLiteral("  shown row"));
+    box.SetCell(1, 0, 5, QStringLiteral("second indented cell"));
+    QCOMPARE(box.Cell(1, 0), QStringLiteral("     second indented cell"));
+    QCOMPARE(box.Cell(1, 1), QStringLiteral("  shown row"));
+    box.SetCell(1, 1, QStringLiteral("plain again"));
+    QCOMPARE(box.Cell(1, 1), QStringLiteral("plain again"));
+    QCOMPARE(box.Cell(1, 0), QStringLiteral("     second indented cell"));
 
     // Clearing with rows pending and rows shown, then again when empty.
     box.InsertRow(0, QStringLiteral("pending at clear"));
