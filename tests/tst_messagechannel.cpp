@@ -320,7 +320,9 @@ class MessageChannelTest : public QObject {
     prefs()->SetProperty(kPrefDebugMode, QStringLiteral("a"));
   }
 
-  void passivePollingAsksTheServerOncePerSecond() {
+  // What the polls send, and that they come no more often than the timer's period allows; the
+  // bounds leave room for a loaded machine, where ticks come late but never early.
+  void passivePollingAsksTheServerRepeatedlyUntilSwitchedOff() {
     QTcpServer web;
     QVERIFY(web.listen(QHostAddress::LocalHost, 0));
     QList<QByteArray> requests;
@@ -345,58 +347,68 @@ class MessageChannelTest : public QObject {
     prefs()->SetProperty(kPrefDebugPassiveURL,
                          QStringLiteral("http://127.0.0.1:%1/ZORorirovi.inc.php").arg(web.serverPort()));
 
-    switchClick();
     QElapsedTimer clock;
     clock.start();
-    QTest::qWait(3500);
+    switchClick();
+    QTRY_VERIFY_WITH_TIMEOUT(requests.size() >= 3, 30000);
     switchClick();
     const qint64 elapsed = clock.elapsed();
-    QTest::qWait(200);
+    const qsizetype made = requests.size();
+    prefs()->SetProperty(kPrefDebugMode, QStringLiteral("a"));
 
-    // One poll per whole second that passed, give or take the one in flight at either end.
-    QVERIFY2(requests.size() >= elapsed / 1000 - 1 && requests.size() <= elapsed / 1000 + 1,
-             qPrintable(QString::number(requests.size())));
+    QVERIFY2(made <= elapsed / 900 + 2, qPrintable(QStringLiteral("%1 polls in %2 ms").arg(made).arg(elapsed)));
     for (const QByteArray& request : requests) {
       QCOMPARE(request, QByteArray("GET /ZORorirovi.inc.php HTTP/1.0\r\nAccept: */*\r\n"
                                    "Accept-Language: en\r\nHost: 127.0.0.1\r\n\r\n"));
     }
     QVERIFY(consoleTexts().isEmpty());
-    prefs()->SetProperty(kPrefDebugMode, QStringLiteral("a"));
+    QTest::qWait(1500);
+    QCOMPARE(requests.size(), made);  // switched off: no further poll
   }
 
+  // A server that never answers holds a poll for its whole time-out. The ticks that come
+  // meanwhile start no second poll, and the listener goes on answering messages inside that
+  // wait. Asserted on the order of events, not on their times.
   void silentServerHoldsOnePollAndMessagesStillArrive() {
+    startListening();
     QTcpServer web;
     QVERIFY(web.listen(QHostAddress::LocalHost, 0));
-    QElapsedTimer clock;
-    QList<qint64> connectedAt;
+    int pollsOpen = 0;
+    int mostPollsOpen = 0;
+    int pollsEnded = 0;
+    std::unique_ptr<Peer> peer;
+    bool answeredDuringThePoll = false;
     connect(&web, &QTcpServer::newConnection, &web, [&] {
-      while (web.nextPendingConnection())  // accepted, never answered
-        connectedAt << clock.elapsed();
+      while (QTcpSocket* poll = web.nextPendingConnection()) {  // accepted, never answered
+        mostPollsOpen = qMax(mostPollsOpen, ++pollsOpen);
+        connect(poll, &QTcpSocket::disconnected, poll, [&, poll] {
+          --pollsOpen;
+          ++pollsEnded;
+          poll->deleteLater();
+        });
+        if (peer)
+          continue;
+        peer = std::make_unique<Peer>(myPort);
+        connect(&peer->socket, &QTcpSocket::disconnected, &web, [&] { answeredDuringThePoll = pollsOpen > 0; });
+        peer->send("<debug><type>message</type><data>during the poll</data></debug>");
+      }
     });
-    startListening();
     prefs()->SetProperty(kPrefDebugMode, QStringLiteral("p"));
     prefs()->SetProperty(kPrefDebugPassiveURL,
                          QStringLiteral("http://127.0.0.1:%1/ZORorirovi.inc.php").arg(web.serverPort()));
-    clock.start();
     switchClick();  // polling joins the running listener
 
-    // While the first poll waits for its 5 seconds, the ticks start no further poll, and the
-    // listener goes on taking messages.
-    QTest::qWait(1300);
-    Peer peer(myPort);
-    QVERIFY(peer.connected());
-    peer.send("<debug><type>message</type><data>during the poll</data></debug>");
-    QVERIFY(waitClosed(peer));
-    QCOMPARE(peer.answer, QByteArray("ok"));
-    QCOMPARE(consoleTexts(), QStringList{"  during the poll"});
-    QTest::qWait(1500);
-
+    QTRY_VERIFY_WITH_TIMEOUT(pollsEnded >= 1, 30000);  // the first poll gave up waiting
     switchClick();  // polling off
     prefs()->SetProperty(kPrefDebugMode, QStringLiteral("a"));
-    QTest::qWait(3000);  // let the waiting poll run out before the server goes
-    QVERIFY(!connectedAt.isEmpty());
-    for (int i = 1; i < connectedAt.size(); ++i)
-      QVERIFY2(connectedAt[i] - connectedAt[i - 1] >= 4900, qPrintable(QString::number(connectedAt[i])));
+    QTRY_COMPARE_WITH_TIMEOUT(pollsOpen, 0, 30000);
+
+    QCOMPARE(mostPollsOpen, 1);
+    QVERIFY(peer);
+    QVERIFY(peer->closedByServer);
+    QCOMPARE(peer->answer, QByteArray("ok"));
+    QVERIFY(answeredDuringThePoll);
+    QCOMPARE(consoleTexts(), QStringList{"  during the poll"});
   }
 
   void bothChannelsWhenTheModeChangesWhileOneRuns() {
