@@ -1,5 +1,5 @@
 // End-to-end ingest of the debug channel, offscreen:
-//   build/bench/bench_ingest [seconds per side, default 3] [--only vetrano|bare]
+//   build/bench/bench_ingest [seconds per side, default 3] [--only vetrano|bare] [--hide-console]
 // 1. Vetrano's real path: the App with its manager listening on a loopback port (switched on
 //    through the console's switch), every document parsed and shown in the Debug Console.
 // 2. A bare QTcpServer loop that reads to "</debug>" and answers "ok".
@@ -10,11 +10,11 @@
 // The CPU time of the serving thread per document shows the cost even where the load generator,
 // not the server, sets the pace. --only serves one side for the given seconds and nothing else (for a profiler).
 #include "BenchSupport.h"
+#include "ChannelBench.h"
 
 #include "core/MVPHPDebugManager.h"
 #include "core/MainDebugWindow.h"
 #include "framework/Listbox.h"
-#include "prefs/MVPreferences.h"
 #include "shell/App.h"
 
 #include <QElapsedTimer>
@@ -131,12 +131,6 @@ Burst runBurst(quint16 port) {
   return burst;
 }
 
-quint16 freeLoopbackPort() {
-  QTcpServer probe;
-  probe.listen(QHostAddress::LocalHost);
-  return probe.serverPort();
-}
-
 // The reference: the least a Qt program must do to serve the same protocol.
 class BareServer : public QObject {
  public:
@@ -180,16 +174,14 @@ int main(int argc, char** argv) {
 
   class MainDebugWindow* console = MainDebugWindow();
   Listbox* list = console->Control<Listbox>(QStringLiteral("MainListBox"));
-  const quint16 port = freeLoopbackPort();
-  App()->thePreferences->SetProperty(kPrefDebugMode, QStringLiteral("a"));
-  App()->thePreferences->SetProperty(kPrefActiveListenPort, QString::number(port));
-  console->toogleListenButton_MouseDown();
-  if (!App()->thePHPDebugManager->myServerSocket) {
-    std::fprintf(stderr, "the listener did not start on port %u\n", port);
+  const quint16 port = ChannelBench::startListening();
+  if (port == 0)
     return 1;
-  }
   BareServer bare;
   const auto budget = [](double s) { return QStringList{QStringLiteral("--seconds"), QString::number(s)}; };
+
+  if (arguments.contains(QStringLiteral("--hide-console")))
+    console->hide();
 
   if (!onlySide.isEmpty()) {
     const LoadResult result = runLoad(onlySide == QLatin1String("bare") ? bare.Port() : port, budget(seconds));
@@ -202,8 +194,14 @@ int main(int argc, char** argv) {
   Side vetrano;
   Side reference;
   for (int slice = 0; slice < kSlices; ++slice) {
-    vetrano.add(runLoad(port, budget(seconds / kSlices)));
-    reference.add(runLoad(bare.Port(), budget(seconds / kSlices)));
+    // Each goes first in turn, so neither always meets the machine right after the other.
+    if (slice % 2 == 0) {
+      vetrano.add(runLoad(port, budget(seconds / kSlices)));
+      reference.add(runLoad(bare.Port(), budget(seconds / kSlices)));
+    } else {
+      reference.add(runLoad(bare.Port(), budget(seconds / kSlices)));
+      vetrano.add(runLoad(port, budget(seconds / kSlices)));
+    }
   }
   const int rows = list->ListCount();
   vetrano.print("vetrano:", QStringLiteral(", rows %1: %2").arg(rows).arg(

@@ -8,18 +8,17 @@
 //               connects that took a second or more (a dropped SYN is sent again after 1 s), the
 //               machine's listen-queue overflows and SYN retransmissions meanwhile, answer times.
 #include "BenchSupport.h"
+#include "ChannelBench.h"
 
 #include "core/MVDebugServerSocket.h"
 #include "core/MVPHPDebugManager.h"
 #include "core/MainDebugWindow.h"
-#include "prefs/MVPreferences.h"
 #include "shell/App.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QProcess>
-#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
 #include <cstdio>
@@ -30,12 +29,6 @@ namespace {
 
 constexpr int kPeers = 100;
 constexpr int kPatienceMs = 40000;
-
-quint16 freeLoopbackPort() {
-  QTcpServer probe;
-  probe.listen(QHostAddress::LocalHost);
-  return probe.serverPort();
-}
 
 int activeConnections() { return App()->thePHPDebugManager->myServerSocket->ActiveConnections(); }
 
@@ -131,15 +124,9 @@ int main(int argc, char** argv) {
   BenchSupport::prepareOffscreen();
   class App app(argc, argv);
   App()->Init();
-  class MainDebugWindow* console = MainDebugWindow();
-  const quint16 port = freeLoopbackPort();
-  App()->thePreferences->SetProperty(kPrefDebugMode, QStringLiteral("a"));
-  App()->thePreferences->SetProperty(kPrefActiveListenPort, QString::number(port));
-  console->toogleListenButton_MouseDown();
-  if (!App()->thePHPDebugManager->myServerSocket) {
-    std::fprintf(stderr, "the listener did not start on port %u\n", port);
+  const quint16 port = ChannelBench::startListening();
+  if (port == 0)
     return 1;
-  }
   QFile somaxconn(QStringLiteral("/proc/sys/net/core/somaxconn"));
   if (somaxconn.open(QIODevice::ReadOnly))
     std::printf("net.core.somaxconn = %s (caps any listen backlog)\n", somaxconn.readAll().trimmed().constData());
@@ -148,6 +135,6 @@ int main(int argc, char** argv) {
   slowPeersCase("trickling:", port, true);
   crowdCase(port, 1000);
 
-  console->toogleListenButton_MouseDown();
+  MainDebugWindow()->toogleListenButton_MouseDown();
   return 0;
 }

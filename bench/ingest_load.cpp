@@ -88,6 +88,16 @@ bool step(Connection& c, short revents) {
 
 short wanted(const Connection& c) { return short(c.written < c.out.size() ? POLLOUT : POLLIN); }
 
+// Waits until some open connection can go on; false once none is open (or poll fails).
+bool waitForAny(const std::vector<Connection>& connections, std::vector<pollfd>& polled) {
+  size_t open = 0;
+  for (size_t i = 0; i < connections.size(); ++i) {
+    polled[i] = pollfd{connections[i].fd, wanted(connections[i]), 0};
+    open += connections[i].fd >= 0 ? 1 : 0;
+  }
+  return open > 0 && (poll(polled.data(), polled.size(), 1000) >= 0 || errno == EINTR);
+}
+
 double percentile(std::vector<double> values, double q) {
   if (values.empty())
     return 0;
@@ -133,16 +143,7 @@ int crowd(int port, int count) {
   long ok = 0;
   long failed = 0;
   std::vector<pollfd> polled(connections.size());
-  for (;;) {
-    size_t open = 0;
-    for (size_t i = 0; i < connections.size(); ++i) {
-      polled[i] = pollfd{connections[i].fd, wanted(connections[i]), 0};
-      open += connections[i].fd >= 0 ? 1 : 0;
-    }
-    if (open == 0)
-      break;
-    if (poll(polled.data(), polled.size(), 1000) < 0 && errno != EINTR)
-      break;
+  while (waitForAny(connections, polled)) {
     const auto now = Clock::now();
     for (size_t i = 0; i < connections.size(); ++i) {
       Connection& c = connections[i];
@@ -206,16 +207,7 @@ int main(int argc, char** argv) {
       ++started;
 
   std::vector<pollfd> polled(slots.size());
-  for (;;) {
-    size_t open = 0;
-    for (size_t i = 0; i < slots.size(); ++i) {
-      polled[i] = pollfd{slots[i].fd, wanted(slots[i]), 0};
-      open += slots[i].fd >= 0 ? 1 : 0;
-    }
-    if (open == 0)
-      break;
-    if (poll(polled.data(), polled.size(), 1000) < 0 && errno != EINTR)
-      break;
+  while (waitForAny(slots, polled)) {
     for (size_t i = 0; i < slots.size(); ++i) {
       Connection& c = slots[i];
       if (c.fd < 0 || polled[i].revents == 0 || !step(c, polled[i].revents))
