@@ -5,7 +5,6 @@
 #include <memory>
 
 class ServerSocket;
-class QSocketNotifier;
 
 // One TCP connection handed out by a ServerSocket. Subclasses answer DataAvailable and Error.
 // Once a listener has handed it a connection, the framework owns the object and deletes it

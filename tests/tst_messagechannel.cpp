@@ -14,11 +14,11 @@
 
 #include <QDir>
 #include <QFile>
-#include <QScopeGuard>
-#include <QTimer>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <netinet/in.h>
