@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <arpa/inet.h>
 #include <cerrno>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/resource.h>
@@ -49,6 +50,12 @@ int openSockets() {
     sockets += descriptor.symLinkTarget().contains(QLatin1String("socket:")) ? 1 : 0;
   return sockets;
 }
+
+#if defined(MSG_NOSIGNAL)
+constexpr int kNoSignal = MSG_NOSIGNAL;
+#else
+constexpr int kNoSignal = 0;
+#endif
 
 sockaddr_in loopback(quint16 port) {
   sockaddr_in address{};
@@ -292,8 +299,8 @@ class MessageChannelTest : public QObject {
   void aCrowdOfSendersIsQueuedWhileTheApplicationIsBusy() {
     constexpr int kSenders = 1000;
     QFile somaxconn(QStringLiteral("/proc/sys/net/core/somaxconn"));
-    if (somaxconn.open(QIODevice::ReadOnly) && somaxconn.readAll().trimmed().toInt() < kSenders)
-      QSKIP("net.core.somaxconn is below 1000: the kernel shortens every listen queue");
+    if (!somaxconn.open(QIODevice::ReadOnly) || somaxconn.readAll().trimmed().toInt() < kSenders)
+      QSKIP("net.core.somaxconn is unknown or below 1000: the kernel shortens every listen queue");
     rlimit files{};
     getrlimit(RLIMIT_NOFILE, &files);
     if (files.rlim_cur < kSenders + 500) {
@@ -308,8 +315,9 @@ class MessageChannelTest : public QObject {
     std::vector<int> senders;
     std::vector<pollfd> polled;
     for (int i = 0; i < kSenders; ++i) {
-      const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+      const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
       QVERIFY(fd >= 0);
+      ::fcntl(fd, F_SETFL, O_NONBLOCK);
       const sockaddr_in address = loopback(myPort);
       QVERIFY(::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 || errno == EINPROGRESS);
       senders.push_back(fd);
@@ -340,7 +348,7 @@ class MessageChannelTest : public QObject {
 
     for (int i = 0; i < kSenders; ++i) {
       const QByteArray doc = "<debug><type>message</type><data>" + QByteArray::number(i) + "</data></debug>";
-      QCOMPARE(::send(senders[size_t(i)], doc.constData(), size_t(doc.size()), MSG_NOSIGNAL), ssize_t(doc.size()));
+      QCOMPARE(::send(senders[size_t(i)], doc.constData(), size_t(doc.size()), kNoSignal), ssize_t(doc.size()));
     }
     int mostAtOnce = 0;
     QElapsedTimer patience;
@@ -366,7 +374,7 @@ class MessageChannelTest : public QObject {
     const sockaddr_in address = loopback(myPort);
     QCOMPARE(::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
     const QByteArray part = "<debug><type>message</type><data>cut";
-    QCOMPARE(::send(fd, part.constData(), size_t(part.size()), MSG_NOSIGNAL), ssize_t(part.size()));
+    QCOMPARE(::send(fd, part.constData(), size_t(part.size()), kNoSignal), ssize_t(part.size()));
     QTest::qWait(50);
     const linger abortive{1, 0};
     ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &abortive, sizeof abortive);
