@@ -1,16 +1,20 @@
 // End-to-end ingest of the debug channel, offscreen:
-//   build/bench/bench_ingest [seconds per run, default 3]
+//   build/bench/bench_ingest [seconds per side, default 3] [--only vetrano|bare] [--hide-console]
 // 1. Vetrano's real path: the App with its manager listening on a loopback port (switched on
 //    through the console's switch), every document parsed and shown in the Debug Console.
-// 2. In the same run, a bare QTcpServer loop that reads to "</debug>" and answers "ok".
-// Both are driven by ingest_load (8 connections in flight). Then bursts of 20,000 documents
-// into the real path (and one into the bare loop) while a 10 ms timer measures its longest gap.
+// 2. A bare QTcpServer loop that reads to "</debug>" and answers "ok".
+// Both are driven by ingest_load (8 connections in flight), in three alternating slices each so
+// that a change in the machine's load meets both alike; the reply latency (connect to the end
+// of the answer) is the median of the slices' percentiles. Then bursts of 20,000 documents into
+// the real path (and one into the bare loop) while a 10 ms timer measures its longest gap.
+// The CPU time of the serving thread per document shows the cost even where the load generator,
+// not the server, sets the pace. --only serves one side for the given seconds and nothing else (for a profiler).
 #include "BenchSupport.h"
+#include "ChannelBench.h"
 
 #include "core/MVPHPDebugManager.h"
 #include "core/MainDebugWindow.h"
 #include "framework/Listbox.h"
-#include "prefs/MVPreferences.h"
 #include "shell/App.h"
 
 #include <QElapsedTimer>
@@ -19,7 +23,9 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -27,11 +33,22 @@ struct LoadResult {
   long ok = 0;
   long failed = 0;
   double seconds = 0;
+  double p50us = 0;
+  double p99us = 0;
+  double maxUs = 0;
+  double cpuSeconds = 0;  // this process's event-loop thread, user and system
   double rate() const { return seconds > 0 ? double(ok) / seconds : 0; }
 };
 
+double threadCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
 // Runs the load generator against port while this process's event loop serves it.
 LoadResult runLoad(quint16 port, const QStringList& budget) {
+  const double cpuBefore = threadCpuSeconds();
   QProcess load;
   QEventLoop loop;
   QObject::connect(&load, &QProcess::finished, &loop, &QEventLoop::quit);
@@ -39,6 +56,7 @@ LoadResult runLoad(quint16 port, const QStringList& budget) {
                                                     QStringList{QStringLiteral("--connections"), QStringLiteral("8")});
   loop.exec();
   LoadResult result;
+  result.cpuSeconds = threadCpuSeconds() - cpuBefore;
   const QByteArray line = load.readAllStandardOutput().trimmed();
   for (const QByteArray& field : line.split(' ')) {
     const QList<QByteArray> pair = field.split('=');
@@ -50,9 +68,44 @@ LoadResult runLoad(quint16 port, const QStringList& budget) {
       result.failed = pair[1].toLong();
     else if (pair[0] == "seconds")
       result.seconds = pair[1].toDouble();
+    else if (pair[0] == "p50_us")
+      result.p50us = pair[1].toDouble();
+    else if (pair[0] == "p99_us")
+      result.p99us = pair[1].toDouble();
+    else if (pair[0] == "max_us")
+      result.maxUs = pair[1].toDouble();
   }
   return result;
 }
+
+double median(QList<double> values) {
+  std::sort(values.begin(), values.end());
+  return values.isEmpty() ? 0 : values[values.size() / 2];
+}
+
+// Slices of one side of the comparison: the counts add up, the percentiles are the slices' median.
+struct Side {
+  LoadResult total;
+  QList<double> p50;
+  QList<double> p99;
+
+  void add(const LoadResult& slice) {
+    total.ok += slice.ok;
+    total.failed += slice.failed;
+    total.seconds += slice.seconds;
+    total.cpuSeconds += slice.cpuSeconds;
+    total.maxUs = qMax(total.maxUs, slice.maxUs);
+    p50 << slice.p50us;
+    p99 << slice.p99us;
+  }
+  double cpuPerDocumentUs() const { return total.ok > 0 ? total.cpuSeconds * 1e6 / double(total.ok) : 0; }
+  void print(const char* name, const QString& tail) const {
+    std::printf("%-10s %8.0f documents/s (%ld ok, %ld failed, %.2f s), %.1f us CPU per document, "
+                "reply p50 %.2f ms, p99 %.2f ms, max %.1f ms%s\n",
+                name, total.rate(), total.ok, total.failed, total.seconds, cpuPerDocumentUs(), median(p50) / 1000,
+                median(p99) / 1000, total.maxUs / 1000, qPrintable(tail));
+  }
+};
 
 struct Burst {
   LoadResult load;
@@ -76,12 +129,6 @@ Burst runBurst(quint16 port) {
   burst.load = runLoad(port, {QStringLiteral("--count"), QStringLiteral("20000")});
   burst.longestGapMs = double(qMax(longestGap, sinceTick.nsecsElapsed())) / 1e6;
   return burst;
-}
-
-quint16 freeLoopbackPort() {
-  QTcpServer probe;
-  probe.listen(QHostAddress::LocalHost);
-  return probe.serverPort();
 }
 
 // The reference: the least a Qt program must do to serve the same protocol.
@@ -118,31 +165,54 @@ int main(int argc, char** argv) {
   BenchSupport::prepareOffscreen();
   class App app(argc, argv);
   App()->Init();
-  const QString seconds = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("3");
+  const QStringList arguments = app.arguments();
+  const double seconds = arguments.size() > 1 && !arguments[1].startsWith(QLatin1String("--"))
+                             ? arguments[1].toDouble()
+                             : 3.0;
+  const qsizetype only = arguments.indexOf(QStringLiteral("--only"));
+  const QString onlySide = only > 0 ? arguments.value(only + 1) : QString();
 
   class MainDebugWindow* console = MainDebugWindow();
   Listbox* list = console->Control<Listbox>(QStringLiteral("MainListBox"));
-  const quint16 port = freeLoopbackPort();
-  App()->thePreferences->SetProperty(kPrefDebugMode, QStringLiteral("a"));
-  App()->thePreferences->SetProperty(kPrefActiveListenPort, QString::number(port));
-  console->toogleListenButton_MouseDown();
-  if (!App()->thePHPDebugManager->myServerSocket) {
-    std::fprintf(stderr, "the listener did not start on port %u\n", port);
+  const quint16 port = ChannelBench::startListening();
+  if (port == 0)
     return 1;
+  BareServer bare;
+  const auto budget = [](double s) { return QStringList{QStringLiteral("--seconds"), QString::number(s)}; };
+
+  if (arguments.contains(QStringLiteral("--hide-console")))
+    console->hide();
+
+  if (!onlySide.isEmpty()) {
+    const LoadResult result = runLoad(onlySide == QLatin1String("bare") ? bare.Port() : port, budget(seconds));
+    std::printf("%s: %.0f documents/s, reply p99 %.2f ms\n", qPrintable(onlySide), result.rate(), result.p99us / 1000);
+    console->toogleListenButton_MouseDown();
+    return 0;
   }
 
-  const LoadResult vetrano = runLoad(port, {QStringLiteral("--seconds"), seconds});
+  constexpr int kSlices = 3;
+  Side vetrano;
+  Side reference;
+  for (int slice = 0; slice < kSlices; ++slice) {
+    // Each goes first in turn, so neither always meets the machine right after the other.
+    if (slice % 2 == 0) {
+      vetrano.add(runLoad(port, budget(seconds / kSlices)));
+      reference.add(runLoad(bare.Port(), budget(seconds / kSlices)));
+    } else {
+      reference.add(runLoad(bare.Port(), budget(seconds / kSlices)));
+      vetrano.add(runLoad(port, budget(seconds / kSlices)));
+    }
+  }
   const int rows = list->ListCount();
-
-  BareServer bare;
-  const LoadResult reference = runLoad(bare.Port(), {QStringLiteral("--seconds"), seconds});
-
-  std::printf("vetrano:   %8.0f documents/s (%ld ok, %ld failed, %.2f s), rows %d: %s\n", vetrano.rate(),
-              vetrano.ok, vetrano.failed, vetrano.seconds, rows,
-              rows == vetrano.ok ? "every ok became a row" : "ROWS AND ANSWERS DIFFER");
-  std::printf("bare loop: %8.0f documents/s (%ld ok, %ld failed, %.2f s)\n", reference.rate(), reference.ok,
-              reference.failed, reference.seconds);
-  std::printf("ratio:     %8.1f %% (goal >= 50 %%)\n", 100.0 * vetrano.rate() / reference.rate());
+  vetrano.print("vetrano:", QStringLiteral(", rows %1: %2").arg(rows).arg(
+                                rows == vetrano.total.ok ? QStringLiteral("every ok became a row")
+                                                         : QStringLiteral("ROWS AND ANSWERS DIFFER")));
+  reference.print("bare loop:", QString());
+  std::printf("ratio:     %8.1f %% (goal >= 85 %%); p99 reply latency %+.2f ms against the bare loop (goal <= +2 ms); "
+              "CPU per document %.2fx the bare loop's\n",
+              100.0 * vetrano.total.rate() / reference.total.rate(),
+              (median(vetrano.p99) - median(reference.p99)) / 1000,
+              vetrano.cpuPerDocumentUs() / reference.cpuPerDocumentUs());
 
   // The burst: does the event loop keep turning while 20,000 documents come in? Three bursts
   // into Vetrano, each after a clear, and one into the bare loop, whose gap is what this machine

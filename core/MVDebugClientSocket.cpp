@@ -4,15 +4,13 @@
 
 #include <QByteArrayView>
 
-int MVDebugClientSocket::IdleTimeoutMilliseconds = 30000;
+int MVDebugClientSocket::TimeLimitMilliseconds = 30000;
 
 namespace {
 constexpr QByteArrayView kEndTag("</debug>");
 }
 
-MVDebugClientSocket::MVDebugClientSocket(QObject* parent) : TCPSocket(parent) {
-  SetIdleTimeout(IdleTimeoutMilliseconds);
-}
+MVDebugClientSocket::MVDebugClientSocket() { SetTimeLimit(TimeLimitMilliseconds); }
 
 void MVDebugClientSocket::DataAvailable() {
   // The end tag may straddle two reads: search only the new bytes and the few before them.

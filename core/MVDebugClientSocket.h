@@ -9,15 +9,14 @@ class MVPHPDebugManager;
 // One connection of the active-mode channel: collects one debug document, hands it to the
 // manager, answers "ok" and closes.
 class MVDebugClientSocket : public TCPSocket {
-  Q_OBJECT
-
  public:
   // No single document may hold more than this; memory stays bounded whatever a peer sends.
   static constexpr qsizetype MaximumMessageBytes = qsizetype(64) * 1024 * 1024;
-  // A connection that stays silent this long is processed as it stands.
-  static int IdleTimeoutMilliseconds;
+  // A connection that has not completed its document this long after it opened is processed as
+  // it stands, however it trickles.
+  static int TimeLimitMilliseconds;
 
-  explicit MVDebugClientSocket(QObject* parent = nullptr);
+  MVDebugClientSocket();
 
   void SetManager(MVPHPDebugManager* manager) { myManager = manager; }
 

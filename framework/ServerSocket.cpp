@@ -3,44 +3,54 @@
 #include "framework/Application.h"
 #include "framework/TCPSocket.h"
 
-#include <QCoreApplication>
 #include <QNetworkInterface>
-#include <QPointer>
-#include <QTcpSocket>
+#include <QTcpServer>
+
+#include <limits>
+#include <unistd.h>
+
+// Hands the descriptors it accepts to its ServerSocket: no QTcpSocket is made for them.
+class ServerSocket::Server : public QTcpServer {
+ public:
+  explicit Server(ServerSocket* owner) : myOwner(owner) {}
+
+ protected:
+  void incomingConnection(qintptr descriptor) override { myOwner->incoming(descriptor); }
+
+ private:
+  ServerSocket* myOwner;
+};
 
 namespace {
-
-// The owner of the connections that listeners have handed out, so that any still open go with
-// the application. Not the application object itself: every child joining and leaving it costs
-// events on the application, and under a burst of connections that showed as longer stalls.
-QObject* openConnections() {
-  static QPointer<QObject> holder;
-  if (!holder)
-    holder = new QObject(QCoreApplication::instance());
-  return holder.data();
-}
-
+// Accepting stops with no pending connection allowed; this many lets it run again.
+constexpr int kAcceptBatch = 30;
 }  // namespace
 
-ServerSocket::ServerSocket(QObject* parent) : QObject(parent) {
-  connect(&myServer, &QTcpServer::newConnection, this, &ServerSocket::acceptPending);
+ServerSocket::ServerSocket(QObject* parent) : QObject(parent), myServer(std::make_unique<Server>(this)) {
+  myYieldTimer.setSingleShot(true);
+  connect(&myYieldTimer, &QTimer::timeout, this, &ServerSocket::admit);
 }
 
 ServerSocket::~ServerSocket() {
   StopListening();
+  for (TCPSocket* socket = TCPSocket::firstOpen(); socket; socket = socket->nextOpen())
+    if (socket->myListener == this)
+      socket->myListener = nullptr;
 }
 
 bool ServerSocket::Listen() {
-  if (myServer.isListening())
+  if (myServer->isListening())
     return true;
   // Port 0 would bind some free port that no peer knows of.
   if (Port < 1 || Port > 65535) {
     myErrorString = QStringLiteral("the port must be a number from 1 to 65535");
     return false;
   }
-  myServer.setMaxPendingConnections(qMax(30, MinimumSocketsAvailable));
-  if (!myServer.listen(QHostAddress::Any, quint16(Port))) {
-    myErrorString = myServer.errorString();
+  myServer->setListenBacklogSize(ListenBacklog);
+  myServer->setMaxPendingConnections(kAcceptBatch);
+  myAccepting = true;
+  if (!myServer->listen(QHostAddress::Any, quint16(Port))) {
+    myErrorString = myServer->errorString();
     return false;
   }
   refillPool();
@@ -48,11 +58,18 @@ bool ServerSocket::Listen() {
 }
 
 void ServerSocket::StopListening() {
-  myServer.close();
-  for (TCPSocket* socket : myPool)
-    socket->deleteLater();
+  myServer->close();
+  myYieldTimer.stop();
+  // Accepted but never served: they go like those still in the kernel's queue.
+  for (qintptr descriptor : myWaiting)
+    ::close(int(descriptor));
+  myWaiting.clear();
   myPool.clear();
 }
+
+bool ServerSocket::IsListening() const { return myServer->isListening(); }
+
+int ServerSocket::BoundPort() const { return myServer->serverPort(); }
 
 QString ServerSocket::LocalAddress() {
   const auto addresses = QNetworkInterface::allAddresses();
@@ -69,40 +86,86 @@ void ServerSocket::refillPool() {
     Application::Guarded([&] { socket = AddSocket(); });
     if (!socket)
       return;
-    socket->setParent(this);
-    myPool.push_back(socket);
+    myPool.emplace_back(socket);
   }
 }
 
-void ServerSocket::acceptPending() {
-  while (myServer.hasPendingConnections()) {
-    if (myActive >= MaximumSocketsConnected) {
-      // Leave the rest in the backlog until a connection ends.
-      myServer.pauseAccepting();
-      return;
-    }
-    QTcpSocket* connection = myServer.nextPendingConnection();
-    if (myPool.empty())
-      refillPool();
-    if (myPool.empty()) {
-      connection->abort();
-      connection->deleteLater();
+void ServerSocket::incoming(qintptr descriptor) {
+  myWaiting.push_back(descriptor);
+  admit();
+}
+
+void ServerSocket::admit() {
+  if (myAdmitting)
+    return;  // the loop below goes on with what changed
+  myAdmitting = true;
+  while (!myWaiting.empty()) {
+    if (myActive < MaximumSocketsConnected) {
+      const qintptr descriptor = myWaiting.front();
+      myWaiting.pop_front();
+      place(descriptor);
       continue;
     }
-    TCPSocket* socket = myPool.front();
-    myPool.pop_front();
-    // A connection outlives the listener that accepted it: stopping to listen must not cut a
-    // message short. It deletes itself once done.
-    socket->setParent(openConnections());
-    ++myActive;
-    connect(socket, &TCPSocket::finished, this, [this] {
-      --myActive;
-      if (myServer.isListening()) {
-        myServer.resumeAccepting();
-        acceptPending();
-      }
-    });
-    socket->Attach(connection);
-    refillPool();
+    // A place frees at once unless the one that yields still has bytes to send.
+    if (!yieldOne() || myActive >= MaximumSocketsConnected)
+      break;
   }
+  myAdmitting = false;
+  setAccepting(myWaiting.empty());
+}
+
+bool ServerSocket::yieldOne() {
+  const qint64 now = TCPSocket::clock();
+  TCPSocket* stalest = nullptr;
+  qint64 soonest = std::numeric_limits<qint64>::max();
+  for (TCPSocket* socket = TCPSocket::firstOpen(); socket; socket = socket->nextOpen()) {
+    if (socket->myListener != this || socket->myClosed)
+      continue;
+    const qint64 age = now - socket->myStartedAt;
+    if (age < YieldAfterMilliseconds)
+      soonest = qMin(soonest, YieldAfterMilliseconds - age);
+    else if (!stalest || socket->myLastReceived < stalest->myLastReceived)
+      stalest = socket;
+  }
+  if (!stalest) {
+    if (soonest != std::numeric_limits<qint64>::max())
+      myYieldTimer.start(int(soonest));
+    return false;
+  }
+  stalest->endWith(TCPSocket::Displaced);
+  return true;
+}
+
+void ServerSocket::place(qintptr descriptor) {
+  if (myPool.empty())
+    refillPool();
+  if (myPool.empty()) {
+    ::close(int(descriptor));
+    return;
+  }
+  TCPSocket* socket = myPool.front().release();
+  myPool.pop_front();
+  ++myActive;
+  socket->Attach(descriptor, this);
+  refillPool();
+}
+
+void ServerSocket::connectionEnded() {
+  --myActive;
+  if (!myWaiting.empty())
+    admit();
+}
+
+void ServerSocket::setAccepting(bool accepting) {
+  if (accepting == myAccepting)
+    return;
+  myAccepting = accepting;
+  // No pending connection allowed also ends the accepting loop that is running now.
+  myServer->setMaxPendingConnections(accepting ? kAcceptBatch : 0);
+  if (!myServer->isListening())
+    return;
+  if (accepting)
+    myServer->resumeAccepting();
+  else
+    myServer->pauseAccepting();
 }

@@ -1,134 +1,312 @@
 #include "framework/TCPSocket.h"
 
 #include "framework/Application.h"
+#include "framework/ServerSocket.h"
 
-#include <QTcpSocket>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QPointer>
+#include <QSocketNotifier>
+#include <QTimer>
 
-#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <limits>
 #include <sys/socket.h>
 #include <unistd.h>
-#endif
+#include <utility>
+#include <vector>
 
 namespace {
+
 #if defined(MSG_NOSIGNAL)
-constexpr int kSendFlags = MSG_NOSIGNAL;
+constexpr int kSendFlags = MSG_NOSIGNAL | MSG_DONTWAIT;
 #else
-constexpr int kSendFlags = 0;
+constexpr int kSendFlags = MSG_DONTWAIT;  // SO_NOSIGPIPE is set on the socket instead
 #endif
+
+bool wouldBlock(int error) { return error == EAGAIN || error == EWOULDBLOCK || error == EINTR; }
+
 }  // namespace
 
-TCPSocket::TCPSocket(QObject* parent) : QObject(parent) {
-  myIdleTimer.setSingleShot(true);
-  connect(&myIdleTimer, &QTimer::timeout, this, [this] { onError(TimedOut); });
-}
+// Tells its connection that the descriptor is ready, without a signal in between.
+class TCPSocket::Notifier : public QSocketNotifier {
+ public:
+  Notifier(qintptr descriptor, Type type, TCPSocket* owner) : QSocketNotifier(descriptor, type), myOwner(owner) {}
 
-TCPSocket::~TCPSocket() { releasePeerDescriptor(); }
-
-void TCPSocket::Attach(QTcpSocket* socket) {
-  mySocket = socket;
-  socket->setParent(this);
-#ifdef Q_OS_UNIX
-  // Qt closes its descriptor as soon as the peer ends its sending side, so a peer that
-  // half-closes could never read our answer. A second descriptor keeps the connection open
-  // for that answer; it goes once Qt is done with the connection.
-  myPeerDescriptor = ::dup(int(socket->socketDescriptor()));
-#if defined(SO_NOSIGPIPE)
-  if (myPeerDescriptor >= 0) {
-    const int on = 1;
-    ::setsockopt(myPeerDescriptor, SOL_SOCKET, SO_NOSIGPIPE, &on, sizeof on);
+ protected:
+  bool event(QEvent* event) override {
+    if (event->type() != QEvent::SockAct && event->type() != QEvent::SockClose)
+      return QSocketNotifier::event(event);
+    if (type() == QSocketNotifier::Read)
+      myOwner->readable();
+    else
+      myOwner->writable();
+    return true;
   }
-#endif
-#endif
-  connect(socket, &QTcpSocket::readyRead, this, &TCPSocket::onReadyRead);
-  connect(socket, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError error) {
-    onError(error == QAbstractSocket::RemoteHostClosedError ? LostConnection : int(error));
-  });
-  connect(socket, &QTcpSocket::disconnected, this, [this] {
-    // A peer that closes without an error report still ends the connection on the Error path,
-    // unless the connection was already done.
-    if (!myClosed)
-      onError(LostConnection);
-    myIdleTimer.stop();
-    releasePeerDescriptor();
-    Q_EMIT finished();
-    deleteLater();
-  });
-  if (myIdleTimer.interval() > 0)
-    myIdleTimer.start();
-  if (socket->bytesAvailable() > 0)
-    QMetaObject::invokeMethod(this, &TCPSocket::onReadyRead, Qt::QueuedConnection);
+
+ private:
+  TCPSocket* myOwner;
+};
+
+// The open connections of the process, in the order they opened; one timer serves all their time
+// limits. Closed connections are deleted once the event that closed them is over. Open ones go
+// with the application object.
+class TCPSocket::Registry : public QObject {
+ public:
+  static Registry& instance() {
+    if (!theRegistry)
+      theRegistry = new Registry(QCoreApplication::instance());
+    return *theRegistry;
+  }
+  static Registry* existing() { return theRegistry; }
+
+  static qint64 now() {
+    static QElapsedTimer clock;
+    if (!clock.isValid())
+      clock.start();
+    return clock.elapsed();
+  }
+
+  TCPSocket* first() const { return myFirst; }
+
+  void add(TCPSocket* socket) {
+    socket->myPrevious = myLast;
+    socket->myNext = nullptr;
+    (myLast ? myLast->myNext : myFirst) = socket;
+    myLast = socket;
+    socket->myListed = true;
+    scheduleFor(socket);
+  }
+
+  void remove(TCPSocket* socket) {
+    if (!socket->myListed)
+      return;
+    (socket->myPrevious ? socket->myPrevious->myNext : myFirst) = socket->myNext;
+    (socket->myNext ? socket->myNext->myPrevious : myLast) = socket->myPrevious;
+    socket->myPrevious = socket->myNext = nullptr;
+    socket->myListed = false;
+  }
+
+  void scheduleFor(const TCPSocket* socket) {
+    if (socket->myTimeLimit <= 0)
+      return;
+    const qint64 due = socket->myStartedAt + socket->myTimeLimit;
+    if (myDeadline.isActive() && due >= myArmedFor)
+      return;
+    myArmedFor = due;
+    myDeadline.start(int(qBound(qint64(0), due - now(), qint64(std::numeric_limits<int>::max()))));
+  }
+
+  void retire(TCPSocket* socket) {
+    myRetired.push_back(socket);
+    if (myPurgePosted)
+      return;
+    myPurgePosted = true;
+    QMetaObject::invokeMethod(this, &Registry::purge, Qt::QueuedConnection);
+  }
+
+ private:
+  explicit Registry(QObject* parent) : QObject(parent) {
+    myDeadline.setSingleShot(true);
+    connect(&myDeadline, &QTimer::timeout, this, &Registry::expire);
+  }
+
+  ~Registry() override {
+    purge();
+    while (TCPSocket* socket = myFirst) {
+      remove(socket);
+      socket->myListener = nullptr;
+      delete socket;
+    }
+  }
+
+  void purge() {
+    myPurgePosted = false;
+    const std::vector<TCPSocket*> retired = std::exchange(myRetired, {});
+    for (TCPSocket* socket : retired)
+      delete socket;
+  }
+
+  // Ends the connections whose time is up, one at a time: ending one runs its handler, which
+  // may change the list.
+  void expire() {
+    for (;;) {
+      const qint64 time = now();
+      TCPSocket* due = nullptr;
+      for (TCPSocket* socket = myFirst; socket && !due; socket = socket->myNext)
+        if (socket->myTimeLimit > 0 && socket->myStartedAt + socket->myTimeLimit <= time)
+          due = socket;
+      if (!due)
+        break;
+      due->endWith(TimedOut);
+    }
+    myDeadline.stop();
+    for (TCPSocket* socket = myFirst; socket; socket = socket->myNext)
+      scheduleFor(socket);
+  }
+
+  static inline QPointer<Registry> theRegistry;
+  TCPSocket* myFirst = nullptr;
+  TCPSocket* myLast = nullptr;
+  QTimer myDeadline;
+  qint64 myArmedFor = 0;
+  std::vector<TCPSocket*> myRetired;
+  bool myPurgePosted = false;
+};
+
+TCPSocket::TCPSocket() = default;
+
+TCPSocket::~TCPSocket() {
+  if (myListed)
+    Registry::instance().remove(this);
+  myReadNotifier.reset();
+  myWriteNotifier.reset();
+  if (myDescriptor >= 0)
+    ::close(int(myDescriptor));
 }
 
-QByteArray TCPSocket::ReadAll() { return mySocket ? mySocket->readAll() : QByteArray(); }
+TCPSocket* TCPSocket::firstOpen() {
+  const Registry* registry = Registry::existing();
+  return registry ? registry->first() : nullptr;
+}
 
-qint64 TCPSocket::BytesAvailable() const { return mySocket ? mySocket->bytesAvailable() : 0; }
+qint64 TCPSocket::clock() { return Registry::now(); }
+
+void TCPSocket::Attach(qintptr descriptor, ServerSocket* listener) {
+  myDescriptor = descriptor;
+  myListener = listener;
+  myStartedAt = myLastReceived = Registry::now();
+#if !defined(MSG_NOSIGNAL) && defined(SO_NOSIGPIPE)
+  const int on = 1;
+  ::setsockopt(int(descriptor), SOL_SOCKET, SO_NOSIGPIPE, &on, sizeof on);
+#endif
+  Registry::instance().add(this);
+  myReadNotifier = std::make_unique<Notifier>(descriptor, QSocketNotifier::Read, this);
+}
+
+void TCPSocket::SetTimeLimit(int milliseconds) {
+  myTimeLimit = qMax(0, milliseconds);
+  if (myListed)
+    Registry::instance().scheduleFor(this);
+}
+
+QByteArray TCPSocket::ReadAll() { return std::exchange(myInput, QByteArray()); }
 
 void TCPSocket::Write(const QByteArray& bytes) {
-  if (IsConnected()) {
-    mySocket->write(bytes);
+  if (!IsConnected() || bytes.isEmpty())
     return;
+  myOutput += bytes;
+  sendPending();
+}
+
+void TCPSocket::sendPending() {
+  while (!myOutput.isEmpty()) {
+    const ssize_t sent = ::send(int(myDescriptor), myOutput.constData(), size_t(myOutput.size()), kSendFlags);
+    if (sent == myOutput.size()) {
+      myOutput.clear();
+      break;
+    }
+    if (sent > 0) {
+      myOutput.remove(0, qsizetype(sent));
+      continue;
+    }
+    if (sent < 0 && wouldBlock(errno)) {
+      if (!myWriteNotifier)
+        myWriteNotifier = std::make_unique<Notifier>(myDescriptor, QSocketNotifier::Write, this);
+      myWriteNotifier->setEnabled(true);
+      return;
+    }
+    myOutput.clear();  // the peer is gone: nobody to send to
   }
-  if (myClosed)
-    return;
-#ifdef Q_OS_UNIX
-  // The peer ended its side and Qt let go of the connection: answer on our own descriptor.
-  // The answers are a few bytes, so one send takes them whole or the peer is gone.
-  if (myPeerDescriptor >= 0)
-    (void)::send(myPeerDescriptor, bytes.constData(), size_t(bytes.size()), kSendFlags);
-#endif
+  if (myWriteNotifier)
+    myWriteNotifier->setEnabled(false);
 }
 
 void TCPSocket::Close() {
   if (myClosed)
     return;
-  const bool qtHoldsTheConnection = IsConnected();
   myClosed = true;
-  myIdleTimer.stop();
-  if (qtHoldsTheConnection)
-    mySocket->disconnectFromHost();  // the second descriptor goes once Qt has flushed and closed
-  else
-    releasePeerDescriptor();
+  if (myDescriptor < 0)
+    return;
+  myReadNotifier->setEnabled(false);
+  if (myOutput.isEmpty())
+    finish();
+  // otherwise writable() closes once the rest is sent
 }
 
-void TCPSocket::releasePeerDescriptor() {
-#ifdef Q_OS_UNIX
-  if (myPeerDescriptor >= 0) {
-    ::close(myPeerDescriptor);
-    myPeerDescriptor = -1;
+void TCPSocket::readable() {
+  if (myInHandler) {
+    // A nested event loop inside our own handler: read again once the handler is done.
+    myReadNotifier->setEnabled(false);
+    myReadDeferred = true;
+    return;
   }
-#endif
-}
-
-bool TCPSocket::IsConnected() const {
-  return mySocket && !myClosed && mySocket->isValid() &&
-         mySocket->state() == QAbstractSocket::ConnectedState;
-}
-
-void TCPSocket::SetIdleTimeout(int milliseconds) {
-  myIdleTimer.setInterval(milliseconds);
-  if (milliseconds <= 0)
-    myIdleTimer.stop();
-  else if (mySocket && !myClosed)
-    myIdleTimer.start();
-}
-
-void TCPSocket::onReadyRead() {
-  if (myClosed || !mySocket || mySocket->bytesAvailable() <= 0)
-    return;
-  if (myIdleTimer.interval() > 0)
-    myIdleTimer.start();
-  Application::Guarded([this] { DataAvailable(); });
-}
-
-void TCPSocket::onError(int code) {
   if (myClosed)
     return;
-  // Bytes that arrived together with the close are delivered before the error.
-  if (mySocket && mySocket->bytesAvailable() > 0)
-    onReadyRead();
-  if (myClosed)
+  // The event loop runs on one thread and the bytes are copied out before any handler runs.
+  static char buffer[64 * 1024];
+  const ssize_t received = ::recv(int(myDescriptor), buffer, sizeof buffer, MSG_DONTWAIT);
+  if (received > 0) {
+    myLastReceived = Registry::now();
+    myInput.append(buffer, qsizetype(received));
+    handle(&TCPSocket::DataAvailable);
     return;
+  }
+  if (received < 0 && wouldBlock(errno))
+    return;
+  // 0: the peer ended its sending side, and may still read an answer.
+  endWith(received == 0 ? LostConnection : errno);
+}
+
+void TCPSocket::writable() {
+  sendPending();
+  if (myClosed && myOutput.isEmpty())
+    finish();
+}
+
+void TCPSocket::endWith(int code) {
+  if (myClosed) {
+    finish();  // it was waiting to send its last bytes: give them up
+    return;
+  }
   myLastErrorCode = code;
-  myIdleTimer.stop();
-  Application::Guarded([this] { Error(); });
+  handle(&TCPSocket::Error);
+  Close();
+}
+
+void TCPSocket::handle(void (TCPSocket::*handler)()) {
+  if (myInHandler) {
+    Application::Guarded([&] { (this->*handler)(); });
+    return;
+  }
+  myInHandler = true;
+  Application::Guarded([&] { (this->*handler)(); });
+  myInHandler = false;
+  if (myDescriptor < 0) {
+    Registry::instance().retire(this);  // closed by the handler
+    return;
+  }
+  if (myReadDeferred && !myClosed) {
+    myReadDeferred = false;
+    myReadNotifier->setEnabled(true);
+  }
+}
+
+void TCPSocket::finish() {
+  if (myDescriptor < 0)
+    return;
+  myClosed = true;
+  myReadNotifier->setEnabled(false);
+  if (myWriteNotifier)
+    myWriteNotifier->setEnabled(false);
+  ::close(int(myDescriptor));
+  myDescriptor = -1;
+  Registry& registry = Registry::instance();
+  registry.remove(this);
+  ServerSocket* listener = std::exchange(myListener, nullptr);
+  if (!myInHandler)
+    registry.retire(this);  // otherwise the handler's end retires it
+  if (listener)
+    listener->connectionEnded();
 }

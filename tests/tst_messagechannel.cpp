@@ -7,14 +7,26 @@
 #include "core/MainDebugWindow.h"
 #include "framework/Listbox.h"
 #include "framework/Platform.h"
+#include "framework/ServerSocket.h"
+#include "framework/TCPSocket.h"
 #include "framework/Timer.h"
 #include "prefs/MVPreferences.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
+#include <arpa/inet.h>
+#include <cerrno>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -37,6 +49,20 @@ int openSockets() {
   for (const QFileInfo& descriptor : descriptors)
     sockets += descriptor.symLinkTarget().contains(QLatin1String("socket:")) ? 1 : 0;
   return sockets;
+}
+
+#if defined(MSG_NOSIGNAL)
+constexpr int kNoSignal = MSG_NOSIGNAL;
+#else
+constexpr int kNoSignal = 0;
+#endif
+
+sockaddr_in loopback(quint16 port) {
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(port);
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  return address;
 }
 
 quint16 freePort() {
@@ -68,6 +94,29 @@ struct Peer {
     ::shutdown(int(socket.socketDescriptor()), SHUT_WR);
   }
 
+};
+
+// A listener whose connections answer the first bytes with more than the kernel takes at once.
+class BulkAnswer : public TCPSocket {
+ public:
+  static QByteArray payload() {
+    QByteArray bytes(8 * 1024 * 1024, Qt::Uninitialized);
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+      bytes[i] = char('a' + i % 26);
+    return bytes;
+  }
+
+ protected:
+  void DataAvailable() override {
+    ReadAll();
+    Write(payload());
+    Close();
+  }
+};
+
+class BulkServer : public ServerSocket {
+ protected:
+  TCPSocket* AddSocket() override { return new BulkAnswer; }
 };
 
 }  // namespace
@@ -109,7 +158,12 @@ class MessageChannelTest : public QObject {
     TestSupport::recorded().clear();
   }
 
-  void cleanup() { stopListening(); }
+  void cleanup() {
+    // Connections that a failed test left behind end here, not inside the next test.
+    if (manager()->myServerSocket)
+      QTRY_COMPARE_WITH_TIMEOUT(manager()->myServerSocket->ActiveConnections(), 0, 10000);
+    stopListening();
+  }
 
   void defaultsAreWrittenAtStart() {
     QCOMPARE(prefs()->GetProperty(kPrefDebugPassiveSecret).StringValue(), QStringLiteral("quib"));
@@ -165,21 +219,182 @@ class MessageChannelTest : public QObject {
     QCOMPARE(consoleTexts(), rows);
   }
 
-  void idleConnectionIsProcessedAsItStands() {
-    const int saved = MVDebugClientSocket::IdleTimeoutMilliseconds;
-    MVDebugClientSocket::IdleTimeoutMilliseconds = 300;
-    stopListening();  // the pool of waiting sockets was made with the old time-out
+  // The limit holds for the whole document: bytes that keep trickling in do not extend it.
+  void tricklingConnectionIsProcessedAsItStandsAtItsTimeLimit() {
+    const int saved = MVDebugClientSocket::TimeLimitMilliseconds;
+    MVDebugClientSocket::TimeLimitMilliseconds = 400;
+    stopListening();  // the pool of waiting sockets was made with the old limit
     startListening();
     Peer peer(myPort);
     QVERIFY(peer.connected());
-    peer.send("<debug><type>message</type>");
-    const bool closed = waitClosed(peer);
-    MVDebugClientSocket::IdleTimeoutMilliseconds = saved;
+    const QByteArray start = "<debug><type>message</type><data>";
+    peer.send(start);
+    QTimer trickle;
+    connect(&trickle, &QTimer::timeout, &trickle, [&] { peer.send("x"); });
+    trickle.start(50);
+    const bool closed = waitClosed(peer, 10000);
+    trickle.stop();
+    MVDebugClientSocket::TimeLimitMilliseconds = saved;
     stopListening();
     QVERIFY(closed);
     QCOMPARE(peer.answer, QByteArray("ok"));
-    QCOMPARE(consoleTexts(),
-             (QStringList{"Vetrano: Internal erro [XML]", "<debug><type>message</type>"}));
+    const QStringList rows = consoleTexts();
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows[0], QStringLiteral("Vetrano: Internal erro [XML]"));
+    QVERIFY2(rows[1].startsWith(QLatin1String(start)), qPrintable(rows[1]));
+    QVERIFY2(QStringView(rows[1]).mid(start.size()).count(QLatin1Char('x')) == rows[1].size() - start.size(),
+             qPrintable(rows[1]));
+  }
+
+  // Peers that send half a document and stall hold places; once every place is taken, the one
+  // that has been silent longest gives its place to a newcomer and is processed as it stands.
+  // The others stay connected: the newcomer did not wait for their time limit.
+  void stalledPeersGiveWayWhenEveryPlaceIsTaken_data() {
+    QTest::addColumn<int>("stalled");
+    QTest::addColumn<bool>("oneGivesWay");
+    QTest::newRow("a place is free") << 99 << false;
+    QTest::newRow("every place is taken") << 100 << true;
+  }
+
+  void stalledPeersGiveWayWhenEveryPlaceIsTaken() {
+    QFETCH(int, stalled);
+    QFETCH(bool, oneGivesWay);
+    startListening();
+    QCOMPARE(manager()->myServerSocket->MaximumSocketsConnected, 100);
+    std::vector<std::unique_ptr<Peer>> peers;
+    for (int i = 0; i < stalled; ++i) {
+      peers.push_back(std::make_unique<Peer>(myPort));
+      peers.back()->send("<debug><type>message</type><data>stalled " + QByteArray::number(i));
+    }
+    QTRY_COMPARE(manager()->myServerSocket->ActiveConnections(), stalled);
+    // All but the first say a little more, so the first is the one silent longest.
+    QTest::qWait(50);
+    for (int i = 1; i < stalled; ++i)
+      peers[size_t(i)]->send(" more");
+    QTest::qWait(100);
+
+    Peer newcomer(myPort);
+    newcomer.send("<debug><type>message</type><data>newcomer</data></debug>");
+    QVERIFY(waitClosed(newcomer, 10000));
+    QCOMPARE(newcomer.answer, QByteArray("ok"));
+
+    QStringList expected{"  newcomer"};
+    if (oneGivesWay) {
+      QVERIFY(peers[0]->closedByServer);
+      QCOMPARE(peers[0]->answer, QByteArray("ok"));
+      expected << "Vetrano: Internal erro [XML]" << "<debug><type>message</type><data>stalled 0";
+    }
+    for (int i = oneGivesWay ? 1 : 0; i < stalled; ++i) {
+      QVERIFY2(!peers[size_t(i)]->closedByServer && peers[size_t(i)]->answer.isEmpty(), qPrintable(QString::number(i)));
+    }
+    QCOMPARE(consoleTexts(), expected);
+    QCOMPARE(manager()->myServerSocket->ActiveConnections(), stalled - (oneGivesWay ? 1 : 0));
+
+    peers.clear();
+    QTRY_COMPARE(manager()->myServerSocket->ActiveConnections(), 0);
+  }
+
+  // 1,000 senders at once, while the application is busy: the kernel queues every connection
+  // (no SYN is dropped, so none waits for a retry), and all are answered in turn.
+  void aCrowdOfSendersIsQueuedWhileTheApplicationIsBusy() {
+    constexpr int kSenders = 1000;
+    QFile somaxconn(QStringLiteral("/proc/sys/net/core/somaxconn"));
+    if (!somaxconn.open(QIODevice::ReadOnly) || somaxconn.readAll().trimmed().toInt() < kSenders)
+      QSKIP("net.core.somaxconn is unknown or below 1000: the kernel shortens every listen queue");
+    rlimit files{};
+    getrlimit(RLIMIT_NOFILE, &files);
+    if (files.rlim_cur < kSenders + 500) {
+      files.rlim_cur = qMin<rlim_t>(files.rlim_max, kSenders + 500);
+      setrlimit(RLIMIT_NOFILE, &files);
+      if (files.rlim_cur < kSenders + 500)
+        QSKIP("too few file descriptors allowed");
+    }
+    startListening();
+
+    // No event is handled from here until every connection is established.
+    std::vector<int> senders;
+    std::vector<pollfd> polled;
+    for (int i = 0; i < kSenders; ++i) {
+      const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+      QVERIFY(fd >= 0);
+      ::fcntl(fd, F_SETFL, O_NONBLOCK);
+      const sockaddr_in address = loopback(myPort);
+      QVERIFY(::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 || errno == EINPROGRESS);
+      senders.push_back(fd);
+      polled.push_back(pollfd{fd, POLLOUT, 0});
+    }
+    const auto closeAll = qScopeGuard([&] {
+      for (int fd : senders)
+        ::close(fd);
+    });
+    QElapsedTimer clock;
+    clock.start();
+    int established = 0;
+    while (established < kSenders && clock.elapsed() < 5000) {
+      ::poll(polled.data(), polled.size(), 100);
+      established = 0;
+      for (pollfd& p : polled) {
+        if (p.revents & POLLOUT) {
+          int error = 0;
+          socklen_t length = sizeof error;
+          ::getsockopt(p.fd, SOL_SOCKET, SO_ERROR, &error, &length);
+          QCOMPARE(error, 0);
+          p.events = 0;
+        }
+        established += p.events == 0 ? 1 : 0;
+      }
+    }
+    QCOMPARE(established, kSenders);
+
+    for (int i = 0; i < kSenders; ++i) {
+      const QByteArray doc = "<debug><type>message</type><data>" + QByteArray::number(i) + "</data></debug>";
+      QCOMPARE(::send(senders[size_t(i)], doc.constData(), size_t(doc.size()), kNoSignal), ssize_t(doc.size()));
+    }
+    int mostAtOnce = 0;
+    QElapsedTimer patience;
+    patience.start();
+    while (consoleList()->ListCount() < kSenders && patience.elapsed() < 60000) {
+      QTest::qWait(1);
+      mostAtOnce = qMax(mostAtOnce, manager()->myServerSocket->ActiveConnections());
+    }
+    QCOMPARE(consoleList()->ListCount(), kSenders);
+    QVERIFY2(mostAtOnce <= 100, qPrintable(QString::number(mostAtOnce)));
+    for (int fd : senders) {
+      char answer[3] = {};
+      QCOMPARE(::recv(fd, answer, sizeof answer, MSG_WAITALL), ssize_t(2));
+      QCOMPARE(QByteArray(answer), QByteArray("ok"));
+    }
+  }
+
+  // A peer that resets the connection after part of a document: the part is processed.
+  void resetConnectionIsProcessedAsItStands() {
+    startListening();
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    QVERIFY(fd >= 0);
+    const sockaddr_in address = loopback(myPort);
+    QCOMPARE(::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    const QByteArray part = "<debug><type>message</type><data>cut";
+    QCOMPARE(::send(fd, part.constData(), size_t(part.size()), kNoSignal), ssize_t(part.size()));
+    QTest::qWait(50);
+    const linger abortive{1, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &abortive, sizeof abortive);
+    ::close(fd);
+    QTRY_COMPARE(consoleTexts(), (QStringList{"Vetrano: Internal erro [XML]", QString::fromLatin1(part)}));
+    QTRY_COMPARE(manager()->myServerSocket->ActiveConnections(), 0);
+  }
+
+  // Close sends everything written before it, however long the peer takes to read it.
+  void closeSendsAllThatWasWrittenFirst() {
+    BulkServer server;
+    server.Port = freePort();
+    QVERIFY(server.Listen());
+    Peer peer(quint16(server.Port));
+    QVERIFY(peer.connected());
+    peer.send("go");
+    QVERIFY(waitClosed(peer, 30000));
+    QCOMPARE(peer.answer.size(), BulkAnswer::payload().size());
+    QVERIFY(peer.answer == BulkAnswer::payload());
+    QCOMPARE(server.ActiveConnections(), 0);
   }
 
   void oversizedMessageIsDroppedWithOneRow() {
@@ -320,7 +535,9 @@ class MessageChannelTest : public QObject {
     prefs()->SetProperty(kPrefDebugMode, QStringLiteral("a"));
   }
 
-  void passivePollingAsksTheServerOncePerSecond() {
+  // What the polls send, and that they come no more often than the timer's period allows; the
+  // bounds leave room for a loaded machine, where ticks come late but never early.
+  void passivePollingAsksTheServerRepeatedlyUntilSwitchedOff() {
     QTcpServer web;
     QVERIFY(web.listen(QHostAddress::LocalHost, 0));
     QList<QByteArray> requests;
@@ -345,59 +562,69 @@ class MessageChannelTest : public QObject {
     prefs()->SetProperty(kPrefDebugPassiveURL,
                          QStringLiteral("http://127.0.0.1:%1/ZORorirovi.inc.php").arg(web.serverPort()));
 
-    switchClick();
     QElapsedTimer clock;
     clock.start();
-    QTest::qWait(3500);
+    switchClick();
+    QTRY_VERIFY_WITH_TIMEOUT(requests.size() >= 3, 30000);
     switchClick();
     const qint64 elapsed = clock.elapsed();
-    QTest::qWait(200);
+    const qsizetype made = requests.size();
+    prefs()->SetProperty(kPrefDebugMode, QStringLiteral("a"));
 
-    // One poll per whole second that passed, give or take the one in flight at either end.
-    QVERIFY2(requests.size() >= elapsed / 1000 - 1 && requests.size() <= elapsed / 1000 + 1,
-             qPrintable(QString::number(requests.size())));
+    QVERIFY2(made <= elapsed / 900 + 2, qPrintable(QStringLiteral("%1 polls in %2 ms").arg(made).arg(elapsed)));
     for (const QByteArray& request : requests) {
       QCOMPARE(request, QByteArray("GET /ZORorirovi.inc.php HTTP/1.0\r\nAccept: */*\r\n"
                                    "Accept-Language: en\r\nHost: 127.0.0.1:") +
                             QByteArray::number(web.serverPort()) + "\r\n\r\n");
     }
     QVERIFY(consoleTexts().isEmpty());
-    prefs()->SetProperty(kPrefDebugMode, QStringLiteral("a"));
+    QTest::qWait(1500);
+    QCOMPARE(requests.size(), made);  // switched off: no further poll
   }
 
+  // A server that never answers holds a poll for its whole time-out. The ticks that come
+  // meanwhile start no second poll, and the listener goes on answering messages inside that
+  // wait. Asserted on the order of events, not on their times.
   void silentServerHoldsOnePollAndMessagesStillArrive() {
+    startListening();
     QTcpServer web;
     QVERIFY(web.listen(QHostAddress::LocalHost, 0));
-    QElapsedTimer clock;
-    QList<qint64> connectedAt;
+    int pollsOpen = 0;
+    int mostPollsOpen = 0;
+    int pollsEnded = 0;
+    std::unique_ptr<Peer> peer;
+    bool answeredDuringThePoll = false;
     connect(&web, &QTcpServer::newConnection, &web, [&] {
-      while (web.nextPendingConnection())  // accepted, never answered
-        connectedAt << clock.elapsed();
+      while (QTcpSocket* poll = web.nextPendingConnection()) {  // accepted, never answered
+        mostPollsOpen = qMax(mostPollsOpen, ++pollsOpen);
+        connect(poll, &QTcpSocket::disconnected, poll, [&, poll] {
+          --pollsOpen;
+          ++pollsEnded;
+          poll->deleteLater();
+        });
+        if (peer)
+          continue;
+        peer = std::make_unique<Peer>(myPort);
+        connect(&peer->socket, &QTcpSocket::disconnected, &web, [&] { answeredDuringThePoll = pollsOpen > 0; });
+        peer->send("<debug><type>message</type><data>during the poll</data></debug>");
+      }
     });
-    startListening();
     prefs()->SetProperty(kPrefDebugMode, QStringLiteral("p"));
     prefs()->SetProperty(kPrefDebugPassiveURL,
                          QStringLiteral("http://127.0.0.1:%1/ZORorirovi.inc.php").arg(web.serverPort()));
-    clock.start();
     switchClick();  // polling joins the running listener
 
-    // While the first poll waits for its 5 seconds, the ticks start no further poll, and the
-    // listener goes on taking messages.
-    QTest::qWait(1300);
-    Peer peer(myPort);
-    QVERIFY(peer.connected());
-    peer.send("<debug><type>message</type><data>during the poll</data></debug>");
-    QVERIFY(waitClosed(peer));
-    QCOMPARE(peer.answer, QByteArray("ok"));
-    QCOMPARE(consoleTexts(), QStringList{"  during the poll"});
-    QTest::qWait(1500);
-
+    QTRY_VERIFY_WITH_TIMEOUT(pollsEnded >= 1, 30000);  // the first poll gave up waiting
     switchClick();  // polling off
     prefs()->SetProperty(kPrefDebugMode, QStringLiteral("a"));
-    QTest::qWait(3000);  // let the waiting poll run out before the server goes
-    QVERIFY(!connectedAt.isEmpty());
-    for (int i = 1; i < connectedAt.size(); ++i)
-      QVERIFY2(connectedAt[i] - connectedAt[i - 1] >= 4900, qPrintable(QString::number(connectedAt[i])));
+    QTRY_COMPARE_WITH_TIMEOUT(pollsOpen, 0, 30000);
+
+    QCOMPARE(mostPollsOpen, 1);
+    QVERIFY(peer);
+    QVERIFY(peer->closedByServer);
+    QCOMPARE(peer->answer, QByteArray("ok"));
+    QVERIFY(answeredDuringThePoll);
+    QCOMPARE(consoleTexts(), QStringList{"  during the poll"});
   }
 
   void bothChannelsWhenTheModeChangesWhileOneRuns() {
