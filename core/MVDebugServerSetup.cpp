@@ -2,7 +2,6 @@
 
 #include "framework/Application.h"
 #include "framework/Platform.h"
-#include "framework/RuntimeException.h"
 #include "prefs/MVPreferences.h"
 #include "shell/App.h"
 
@@ -21,12 +20,7 @@ constexpr int kPassive = 1;
 
 const QColor kNoteColour(0xFF, 0x19, 0x00);
 
-MVPreferences& preferences() {
-  MVPreferences* prefs = App() ? App()->GetPreferences() : nullptr;
-  if (!prefs)
-    throw NilObjectException(QStringLiteral("there is no preference store"));
-  return *prefs;
-}
+MVPreferences& preferences() { return App()->PreferenceStore(); }
 
 QLabel* addLabel(QWidget* parent, const QString& name, const QString& text, const QRect& place) {
   auto* label = new QLabel(QString(text).replace(u'\r', u'\n'), parent);

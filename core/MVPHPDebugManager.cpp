@@ -33,7 +33,7 @@ void MVPHPDebugManager::Constructor() {
 
   myDebugWindow->SetManager(this);
 
-  MVPreferences* prefs = App()->thePreferences.get();
+  MVPreferences* prefs = &App()->PreferenceStore();
   prefs->SetDefaultProperty(kPrefDebugMode, QStringLiteral("a"));
   prefs->SetDefaultProperty(kPrefDebugPassiveURL, QStringLiteral("http://localhost/ZORorirovi.inc.php"));
   prefs->SetDefaultProperty(kPrefActiveListenPort, QStringLiteral("8881"));
@@ -43,7 +43,7 @@ void MVPHPDebugManager::Constructor() {
 void MVPHPDebugManager::SetPport(int port) { myPort = port; }
 
 void MVPHPDebugManager::ToggleServer() {
-  MVPreferences* prefs = App()->thePreferences.get();
+  MVPreferences* prefs = &App()->PreferenceStore();
   const QString mode = prefs->GetProperty(kPrefDebugMode).StringValue();
 
   if (mode == QLatin1String("a")) {
@@ -97,7 +97,7 @@ void MVPHPDebugManager::PollWebApp() {
   myPollInFlight = true;
   const auto done = qScopeGuard([this] { myPollInFlight = false; });
 
-  MVPreferences* prefs = App()->thePreferences.get();
+  MVPreferences* prefs = &App()->PreferenceStore();
   const HTTPSocket::FormData form{
       {QStringLiteral("secret"), prefs->GetProperty(kPrefDebugPassiveSecret).StringValue()}};
   HTTPSocket socket;

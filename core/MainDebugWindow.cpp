@@ -212,7 +212,7 @@ void MainDebugWindow::MainCMM_Action(const QString& itemText) {
 
 bool MainDebugWindow::toogleListenButton_MouseDown() {
   mySwitch->SetBackdrop(mySwitch->Backdrop() == myOnButton ? myOffButton : myOnButton);
-  const QString port = App()->thePreferences->GetProperty(kPrefActiveListenPort).StringValue();
+  const QString port = App()->PreferenceStore().GetProperty(kPrefActiveListenPort).StringValue();
   manager().SetPport(Text::IntegerOf(Text::Val(port)));
   manager().ToggleServer();
   return false;

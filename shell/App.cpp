@@ -41,6 +41,12 @@ void App::Init() {
   thePHPDebugManager->Constructor();
 }
 
+MVPreferences& App::PreferenceStore() const {
+  if (!thePreferences)
+    throw NilObjectException(QStringLiteral("there is no preference store"));
+  return *thePreferences;
+}
+
 QString App::GetAppVersion() const {
   return QStringLiteral("%1.%2 [build %3]").arg(MajorVersion).arg(MinorVersion).arg(NonReleaseVersion);
 }

@@ -18,6 +18,9 @@ class App : public Application {
 
   void Init();
   MVPreferences* GetPreferences() const { return thePreferences.get(); }
+  // The store for callers that use it at once: without one (its creation failed at start-up)
+  // they get the framework's NilObjectException, as a call on a nil object would raise.
+  MVPreferences& PreferenceStore() const;
   QString GetAppVersion() const;
   static QString DescribeException(const RuntimeException* e);
 

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <limits>
@@ -474,6 +475,16 @@ class DebugConsoleTest : public QObject {
     console->SetManager(nullptr);
     QVERIFY_THROWS_EXCEPTION(NilObjectException, console->Timer1_Action());
     console->SetManager(manager);
+  }
+
+  // A store whose creation failed leaves App without one: whatever needs it raises the
+  // framework's NilObjectException (and so reaches the crash path), never a null dereference.
+  void withoutStoreEveryReaderFailsLoudly() {
+    std::unique_ptr<MVPreferences> store = std::move(App()->thePreferences);
+    const auto restore = qScopeGuard([&] { App()->thePreferences = std::move(store); });
+    QVERIFY_THROWS_EXCEPTION(NilObjectException, console->toogleListenButton_MouseDown());
+    QVERIFY_THROWS_EXCEPTION(NilObjectException, console->myManager->ToggleServer());
+    QVERIFY_THROWS_EXCEPTION(NilObjectException, console->myManager->PollWebApp());
   }
 
   void picturesAreSharedAndCached() {
