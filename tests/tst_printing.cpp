@@ -251,8 +251,6 @@ class PrintingTest : public QObject {
     pdf = folder.filePath(QStringLiteral("print-%1.pdf").arg(++printNumber));
   }
 
-  void cleanupTestCase() { Printing::PrinterDialogHook() = nullptr; }
-
   void graphicsIsMeasuredInPoints_data() {
     QTest::addColumn<int>("dpi");
     QTest::newRow("72 dpi") << 72;
