@@ -24,15 +24,12 @@ class ConsolePrintJob {
 
   // Takes the rows of list as they stand now.
   explicit ConsolePrintJob(Listbox& list);
-  explicit ConsolePrintJob(std::vector<Row> rows) : myRows(std::move(rows)) {}
 
   // Opens the print dialog and prints every row; false when the user cancelled and nothing was
   // printed.
   bool Run();
   // Prints every row on g, which stands at the first page.
   void Print(Graphics& g);
-
-  const std::vector<Row>& Rows() const { return myRows; }
 
   // The footer of page n.
   static QString Footer(int n);
