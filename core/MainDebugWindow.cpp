@@ -1,5 +1,6 @@
 #include "core/MainDebugWindow.h"
 
+#include "core/ConsolePrintJob.h"
 #include "core/MVDebugServerSetup.h"
 #include "core/MVDebugSourceBrowser.h"
 #include "core/MVPHPDebugManager.h"
@@ -222,7 +223,10 @@ void MainDebugWindow::BevelButton1_Action() { MVDebugServerSetup()->Show(); }
 
 void MainDebugWindow::Timer1_Action() { manager().PollWebApp(); }
 
-bool MainDebugWindow::FilePrint() { return false; }
+bool MainDebugWindow::FilePrint() {
+  ConsolePrintJob(*myList).Run();
+  return false;
+}
 
 void MainDebugWindow::Open() {
   MVTools::SetWindowPositionBasedOnPostfix(this, kGeometryPostfix);

@@ -16,6 +16,8 @@ class Picture {
 
   // The framework's transparency mode: 1 treats white as transparent.
   int Transparent = 0;
+  // The image with every white pixel made transparent, as mode 1 shows it.
+  QImage SeeThroughImage() const;
 
  private:
   QImage myImage;

@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include "framework/Platform.h"
+#include "framework/Printing.h"
 
 #include <QTemporaryDir>
 
@@ -33,6 +34,10 @@ void installRecordingHooks() {
   hooks.showURL = [](const QString& url) { recorded().urls << url; };
   hooks.log = [](int level, const QString& text) {
     recorded().logLines << QStringLiteral("%1 %2").arg(level).arg(text);
+  };
+  Printing::PrinterDialogHook() = []() -> std::unique_ptr<Graphics> {
+    ++recorded().printDialogs;
+    return nullptr;
   };
 }
 

@@ -14,6 +14,8 @@ struct Recorder {
   QStringList urls;
   QStringList logLines;
   int beeps = 0;
+  // Print dialogs opened; each was answered "cancel".
+  int printDialogs = 0;
   void clear() { *this = Recorder(); }
 };
 

@@ -1,0 +1,80 @@
+#include "core/ConsolePrintJob.h"
+
+#include "framework/Graphics.h"
+#include "framework/Listbox.h"
+#include "framework/Printing.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+// In the page graphics' units, points.
+constexpr int kTop = 20;
+constexpr int kBottomMargin = 50;
+constexpr int kWrapMargin = 50;
+constexpr int kIconLeft = 10;
+constexpr int kTextLeft = 30;
+constexpr int kRowGap = 5;
+constexpr int kFooterBaselineFromBottom = 5;
+constexpr int kFooterFromRight = 10;
+constexpr int kFooterLineFromBottom = 20;
+
+const Color kBlack = Color::FromRGB(0x000000);
+const Color kKind1Text = Color::FromRGB(0x990033);
+const QString kBoldPrefix = QStringLiteral("  ...");
+
+}  // namespace
+
+ConsolePrintJob::ConsolePrintJob(Listbox& list) {
+  const int count = list.ListCount();
+  myRows.reserve(size_t(qMax(0, count)));
+  for (int row = 0; row < count; ++row)
+    myRows.push_back({list.Cell(row, 1), list.CellTag(row, 1).IntegerValue(), list.RowPicture(row)});
+}
+
+QString ConsolePrintJob::Footer(int n) { return QStringLiteral("Vetrano session - page %1").arg(n); }
+
+bool ConsolePrintJob::Run() {
+  const std::unique_ptr<Graphics> g = Printing::OpenPrinterDialog();
+  if (!g)
+    return false;
+  Print(*g);
+  return true;
+}
+
+void ConsolePrintJob::drawPageDecoration(Graphics& g) {
+  g.ForeColor = kBlack;
+  g.DrawString(myFooter, g.Width() - g.StringWidth(myFooter) - kFooterFromRight,
+               g.Height() - kFooterBaselineFromBottom);
+  g.DrawLine(0, g.Height() - kFooterLineFromBottom, g.Width(), g.Height() - kFooterLineFromBottom);
+}
+
+void ConsolePrintJob::Print(Graphics& g) {
+  myY = kTop;
+  myWrapWidth = g.Width() - kWrapMargin;
+  myPage = 1;
+  myFooter = Footer(myPage);
+  drawPageDecoration(g);
+
+  for (const Row& row : myRows) {
+    // Tested before the row is drawn: a row that starts above the limit is drawn whole.
+    if (g.Height() - kBottomMargin < myY) {
+      g.NextPage();
+      ++myPage;
+      myY = kTop;
+      myFooter = Footer(myPage);
+      drawPageDecoration(g);
+    }
+    // Measured with the boldness the previous row left.
+    const int height = g.StringHeight(row.text, myWrapWidth);
+    if (row.picture)
+      g.DrawPicture(row.picture, kIconLeft, myY - row.picture->Height() / 2);
+    if (!row.text.isEmpty()) {
+      g.Bold = row.text.startsWith(kBoldPrefix);
+      g.ForeColor = row.kind == 1 ? kKind1Text : kBlack;
+      g.DrawString(row.text, kTextLeft, myY, myWrapWidth);
+    }
+    myY += height + kRowGap;
+    QCoreApplication::processEvents();
+  }
+}
