@@ -246,6 +246,9 @@ void ListboxModel::freeRetiredSlice() {
 }
 
 void ListboxModel::Flush() {
+  // Every read through the list flushes first: with nothing pending it must cost nothing.
+  if (myPendingTop == 0 && myPendingBottom == 0)
+    return;
   myFlushTimer.stop();
   mySinceFlush.start();
   if (myPendingTop > 0) {
@@ -405,19 +408,7 @@ const QPixmap& ListboxModel::pixmapOf(quint32 picture) const {
   QPixmap& pixmap = myPixmaps[picture];
   if (pixmap.isNull()) {
     const Picture& source = *myPictures[picture];
-    if (source.Transparent == 1) {
-      // The framework's transparency mode 1: white shows what lies behind.
-      QImage image = source.Image().convertToFormat(QImage::Format_ARGB32);
-      for (int y = 0; y < image.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x)
-          if ((line[x] & 0x00FFFFFF) == 0x00FFFFFF)
-            line[x] = 0;
-      }
-      pixmap = QPixmap::fromImage(image);
-    } else {
-      pixmap = QPixmap::fromImage(source.Image());
-    }
+    pixmap = QPixmap::fromImage(source.Transparent == 1 ? source.SeeThroughImage() : source.Image());
   }
   return pixmap;
 }

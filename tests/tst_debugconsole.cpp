@@ -468,7 +468,15 @@ class DebugConsoleTest : public QObject {
 #endif
   }
 
-  void filePrintIsAPlaceholder() { QCOMPARE(console->FilePrint(), false); }
+  // The test bed answers the print dialog with "cancel": the handler asks once and leaves the
+  // list as it was.
+  void filePrintAsksForThePrinter() {
+    const int dialogs = TestSupport::recorded().printDialogs;
+    const int rows = list->ListCount();
+    QCOMPARE(console->FilePrint(), false);
+    QCOMPARE(TestSupport::recorded().printDialogs, dialogs + 1);
+    QCOMPARE(list->ListCount(), rows);
+  }
 
   void withoutManagerTheSwitchFailsLoudly() {
     MVPHPDebugManager* manager = console->myManager;
