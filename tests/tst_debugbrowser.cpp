@@ -169,9 +169,20 @@ class DebugBrowserTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(events.count(QStringLiteral("complete:") + url), completes + 1, kEngineWait);
   }
 
+  // Points at the n-th link until the engine tells its address: a page takes input only once
+  // the engine has laid it out, and a move before that is lost.
+  void pointAtLink(int index) {
+    int nudge = 0;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (QTest::mouseMove(pageInput(), QPoint(20 + ++nudge % 2, 100 * index + 50)), !systemMessage()->text().isEmpty()),
+        kEngineWait);
+  }
+
   void clickLink(int index) {
+    pointAtLink(index);
     QTest::mouseClick(pageInput(), Qt::LeftButton, {}, QPoint(20, 100 * index + 50));
   }
+
 
  private Q_SLOTS:
   void initTestCase() {
@@ -403,8 +414,7 @@ class DebugBrowserTest : public QObject {
     const QString start = site->Url("/x");
     const QString full = start + QString((QList<int>{70, 71, 100}.at(link)) - start.size(), QLatin1Char('a'));
 
-    QTest::mouseMove(pageInput(), QPoint(20, 100 * link + 50));
-    QTRY_VERIFY_WITH_TIMEOUT(!systemMessage()->text().isEmpty(), kEngineWait);
+    pointAtLink(link);
     const QString shown = systemMessage()->text();
     QCOMPARE(shown.size(), shownLength);
     QCOMPARE(shown, shownLength == 70 ? full : full.left(70) + QStringLiteral("..."));
