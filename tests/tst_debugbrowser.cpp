@@ -10,6 +10,10 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -114,6 +118,26 @@ class TestSite : public QTcpServer {
   QHash<QTcpSocket*, QByteArray> myRequests;
   QList<QPointer<QTcpSocket>> myHeld;
 };
+
+// A certificate for 127.0.0.1 that nobody vouches for.
+const char kSelfSignedCertificate[] = R"(-----BEGIN CERTIFICATE-----
+MIIBkDCCATagAwIBAgIUfj2HNS/k//X2fm62eGKXoRX/mewwCgYIKoZIzj0EAwIw
+FDESMBAGA1UEAwwJMTI3LjAuMC4xMCAXDTI2MTIxMjE2Mjk0NFoYDzIxMjYxMTE4
+MTYyOTQ0WjAUMRIwEAYDVQQDDAkxMjcuMC4wLjEwWTATBgcqhkjOPQIBBggqhkjO
+PQMBBwNCAAToqbs6DQCyppB0fnnPnVyw6NBj2UtHEy8v0IBkTbCCrIqFw0eaYuTo
+K3lUM8FUQKnlzVjcf2Y1dg0xvzSb4+Y9o2QwYjAdBgNVHQ4EFgQUPegQSTd9PaPl
+qTXp8i8jmTKHcPMwHwYDVR0jBBgwFoAUPegQSTd9PaPlqTXp8i8jmTKHcPMwDwYD
+VR0TAQH/BAUwAwEB/zAPBgNVHREECDAGhwR/AAABMAoGCCqGSM49BAMCA0gAMEUC
+IAmLaN2kPDhnLDD4XCa2/8lSEXMjrqBzbJIvqpaR9mlsAiEAj7PC1l3lW/T++0+W
+Ds5pSAY+bklyiZzbHRL3L4+FqgA=
+-----END CERTIFICATE-----
+)";
+const char kSelfSignedKey[] = R"(-----BEGIN PRIVATE KEY-----
+MIGHAgEAMBMGByqGSM49AgEGCCqGSM49AwEHBG0wawIBAQQgqz2ti1C6pa5tS+px
+M3htdXoCH1bBQdH3QYt9gIniawGhRANCAAToqbs6DQCyppB0fnnPnVyw6NBj2UtH
+Ey8v0IBkTbCCrIqFw0eaYuToK3lUM8FUQKnlzVjcf2Y1dg0xvzSb4+Y9
+-----END PRIVATE KEY-----
+)";
 
 bool webEngineLoaded() {
   QFile maps(QStringLiteral("/proc/self/maps"));
@@ -425,13 +449,36 @@ class DebugBrowserTest : public QObject {
   }
 
   void secureAndInsecurePages() {
-    // No trusted certificate is at hand here: the secure report is given to the window as the
-    // viewer gives it.
+    // No certificate the engine trusts is at hand here: the secure report is given to the
+    // window as the viewer gives it.
     Q_EMIT viewer()->SecurityChanged(true);
     QCOMPARE(systemMessage()->text(), QStringLiteral("Secure page."));
     // A plain http page reports itself not secure, which clears the line.
     visit(site->Url("/two"));
     QVERIFY(systemMessage()->text().isEmpty());
+  }
+
+  // The engine refuses the certificate and shows its error page at the https address: a
+  // document begins, and it is never reported secure.
+  void certificateErrorIsNotSecure() {
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setLocalCertificate(QSslCertificate(QByteArray(kSelfSignedCertificate)));
+    tls.setPrivateKey(QSslKey(QByteArray(kSelfSignedKey), QSsl::Ec));
+    QVERIFY(!tls.localCertificate().isNull());
+    QVERIFY(!tls.privateKey().isNull());
+    QSslServer server;
+    server.setSslConfiguration(tls);
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+    QSignalSpy security(viewer(), &HTMLViewer::SecurityChanged);
+
+    const QString url = QStringLiteral("https://127.0.0.1:%1/").arg(server.serverPort());
+    type(url);
+    QTRY_COMPARE_WITH_TIMEOUT(events.count(QStringLiteral("complete:") + url), 1, kEngineWait);
+    QCOMPARE(events.count(QStringLiteral("begin:") + url), 1);
+    QVERIFY(!security.isEmpty());
+    for (const QList<QVariant>& report : std::as_const(security))
+      QCOMPARE(report.at(0).toBool(), false);
+    QVERIFY(systemMessage()->text() != QStringLiteral("Secure page."));
   }
 
   void windowTitleFromThePage_data() {
