@@ -424,6 +424,17 @@ class DebugBrowserTest : public QObject {
     QCOMPARE(events.last(), QStringLiteral("complete:") + site->Url("/slow"));
   }
 
+  // This engine always tells its progress; a viewer that cannot tell reports -1.
+  void unknownProgressShowsABusyBar() {
+    progressBar()->hide();
+    Q_EMIT viewer()->DocumentProgressChanged(site->Url("/"), -1);
+    QVERIFY(progressBar()->isVisible());
+    QCOMPARE(progressBar()->maximum(), 0);
+    Q_EMIT viewer()->DocumentProgressChanged(site->Url("/"), 40);
+    QCOMPARE(progressBar()->maximum(), 100);
+    QCOMPARE(progressBar()->value(), 40);
+  }
+
   void statusLineCutsLongTexts_data() {
     QTest::addColumn<int>("link");
     QTest::addColumn<int>("shownLength");
