@@ -207,7 +207,6 @@ class DebugBrowserTest : public QObject {
     QTest::mouseClick(pageInput(), Qt::LeftButton, {}, QPoint(20, 100 * index + 50));
   }
 
-
  private Q_SLOTS:
   void initTestCase() {
     site = new TestSite;
@@ -437,22 +436,22 @@ class DebugBrowserTest : public QObject {
 
   void statusLineCutsLongTexts_data() {
     QTest::addColumn<int>("link");
-    QTest::addColumn<int>("shownLength");
-    QTest::newRow("70 characters shown whole") << 0 << 70;
-    QTest::newRow("71 characters cut to 70 and ...") << 1 << 73;
-    QTest::newRow("100 characters cut to 70 and ...") << 2 << 73;
+    QTest::addColumn<int>("length");
+    QTest::addColumn<bool>("cut");
+    QTest::newRow("70 characters shown whole") << 0 << 70 << false;
+    QTest::newRow("71 characters cut to 70 and ...") << 1 << 71 << true;
+    QTest::newRow("100 characters cut to 70 and ...") << 2 << 100 << true;
   }
   void statusLineCutsLongTexts() {
     QFETCH(int, link);
-    QFETCH(int, shownLength);
+    QFETCH(int, length);
+    QFETCH(bool, cut);
     visit(site->Url("/long-links"));
     const QString start = site->Url("/x");
-    const QString full = start + QString((QList<int>{70, 71, 100}.at(link)) - start.size(), QLatin1Char('a'));
+    const QString address = start + QString(length - start.size(), QLatin1Char('a'));
 
     pointAtLink(link);
-    const QString shown = systemMessage()->text();
-    QCOMPARE(shown.size(), shownLength);
-    QCOMPARE(shown, shownLength == 70 ? full : full.left(70) + QStringLiteral("..."));
+    QCOMPARE(systemMessage()->text(), cut ? address.left(70) + QStringLiteral("...") : address);
 
     // Off the link, the engine's status text is empty again.
     QTest::mouseMove(pageInput(), QPoint(20, 450));
