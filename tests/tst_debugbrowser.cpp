@@ -522,5 +522,12 @@ class DebugBrowserTest : public QObject {
   }
 };
 
+// Read only by sanitizer builds: the engine's own code (Chromium) frees some objects through a
+// pointer of another size and keeps some for the life of the process; neither is ours.
+extern "C" const char* __asan_default_options() { return "new_delete_type_mismatch=0"; }
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libQt6WebEngineCore\nleak:libfontconfig\nleak:libQt6Gui\nleak:libglib\n";
+}
+
 VETRANO_TEST_MAIN(DebugBrowserTest)
 #include "tst_debugbrowser.moc"
