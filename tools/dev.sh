@@ -7,7 +7,7 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${VETRANO_BUILD_DIR:-$root/build}"
 
-packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libpugixml-dev
+packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-webengine-dev libgl-dev libpugixml-dev
           xvfb xauth fonts-dejavu-core poppler-utils)
 
 install_missing() {

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "framework/HTMLEngine.h"
+
+#include <QWidget>
+
+class QLabel;
+
+// The framework's HTML viewer control. The web engine behind it is loaded and started when the
+// first viewer is made, not before.
+//
+// Its events, as signals:
+//  - DocumentBegin: a document begins loading, whatever made it (an address given to LoadURL,
+//    a link, a redirect, which reports its target, a script, the page's own back and forward);
+//    raised once per document, before its progress and its completion;
+//  - DocumentProgressChanged: the percentage done, -1 when the engine cannot tell;
+//  - DocumentComplete: loading has ended, also when it failed;
+//  - SecurityChanged: once for each document, right after DocumentBegin, and again should a
+//    certificate error or a failed load make it not secure;
+//  - StatusChanged: the engine's status text (the address of the link under the mouse, empty
+//    when there is none);
+//  - TitleChanged: the document's own title, empty when it has none.
+class HTMLViewer : public QWidget, private HTMLEngineEvents {
+  Q_OBJECT
+
+ public:
+  explicit HTMLViewer(QWidget* parent = nullptr);
+  ~HTMLViewer() override;
+
+  void LoadURL(const QString& address);
+
+  // Why there is no engine behind this viewer; empty when there is one.
+  QString EngineError() const { return myEngineError; }
+
+ Q_SIGNALS:
+  void DocumentBegin(const QString& address);
+  void DocumentProgressChanged(const QString& address, int percent);
+  void DocumentComplete(const QString& address);
+  void SecurityChanged(bool secure);
+  void StatusChanged(const QString& text);
+  void TitleChanged(const QString& title);
+
+ private:
+  void EngineDocumentBegin(const QString& address) override;
+  void EngineDocumentProgressChanged(const QString& address, int percent) override;
+  void EngineDocumentComplete(const QString& address) override;
+  void EngineSecurityChanged(bool secure) override;
+  void EngineStatusChanged(const QString& text) override;
+  void EngineTitleChanged(const QString& title) override;
+
+  void releaseEngine();
+
+  HTMLEngineView* myEngine = nullptr;
+  QWidget* myEngineWidget = nullptr;
+  QString myEngineError;
+};

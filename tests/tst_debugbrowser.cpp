@@ -1,0 +1,533 @@
+#include "TestSupport.h"
+
+#include "core/MVDebugBrowser.h"
+#include "framework/HTMLViewer.h"
+#include "framework/Listbox.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+namespace {
+
+// The engine starts in a separate process and renders in software here: generous, never a
+// figure the tests rely on.
+constexpr int kEngineWait = 60000;
+
+// A small web site on loopback. Links are blocks 100 pixels high, one under the other, so a
+// test can point at the n-th one. "/slow" sends its head and holds the rest of the page until
+// ReleaseSlow.
+class TestSite : public QTcpServer {
+ public:
+  TestSite() {
+    QVERIFY(listen(QHostAddress::LocalHost));
+    connect(this, &QTcpServer::newConnection, this, [this] {
+      while (QTcpSocket* socket = nextPendingConnection())
+        connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { answer(socket); });
+    });
+  }
+
+  QString Url(const QString& path) const { return QStringLiteral("http://127.0.0.1:%1%2").arg(serverPort()).arg(path); }
+  // Without the scheme: what a user types.
+  QString HostAndPath(const QString& path) const { return QStringLiteral("127.0.0.1:%1%2").arg(serverPort()).arg(path); }
+
+  void ReleaseSlow() {
+    for (const QPointer<QTcpSocket>& socket : std::as_const(myHeld)) {
+      if (socket) {
+        socket->write("<p>the rest</p></body></html>");
+        socket->disconnectFromHost();
+      }
+    }
+    myHeld.clear();
+  }
+  int HeldCount() const { return int(myHeld.size()); }
+
+  static QString Links(const QStringList& hrefs) {
+    QString html;
+    for (const QString& href : hrefs)
+      html += QStringLiteral("<a style='display:block;height:100px' href='%1'>%1</a>").arg(href);
+    return html;
+  }
+
+ private:
+  void answer(QTcpSocket* socket) {
+    QByteArray& request = myRequests[socket];
+    request += socket->readAll();
+    if (!request.contains("\r\n\r\n"))
+      return;
+    const QString path = QString::fromLatin1(request.split(' ').value(1));
+    myRequests.remove(socket);
+    connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+
+    if (path == QLatin1String("/redirect")) {
+      reply(socket, "302 Found", "Location: /two\r\n", QString());
+    } else if (path == QLatin1String("/slow")) {
+      socket->write("HTTP/1.0 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\n\r\n"
+                    "<html><head><title>Slow</title></head><body><p>first part</p>");
+      myHeld.append(socket);
+    } else if (path == QLatin1String("/favicon.ico")) {
+      reply(socket, "404 Not Found", "", QString());
+    } else {
+      reply(socket, "200 OK", "Content-Type: text/html; charset=utf-8\r\n", page(path));
+    }
+  }
+
+  QString page(const QString& path) const {
+    const QString body = QStringLiteral("<body style='margin:0'>");
+    if (path == QLatin1String("/"))
+      return QStringLiteral("<html><head><title>Home</title></head>") + body + Links({QStringLiteral("/two")}) +
+             QStringLiteral("</body></html>");
+    if (path == QLatin1String("/two"))
+      return QStringLiteral("<html><head><title>Two</title></head>") + body +
+             Links({QStringLiteral("#down"), QStringLiteral("/three")}) + QStringLiteral("<p id='down'>down</p></body></html>");
+    if (path == QLatin1String("/three"))
+      return QStringLiteral("<html><head><title>Three</title></head>") + body + QStringLiteral("three</body></html>");
+    if (path == QLatin1String("/empty-title"))
+      return QStringLiteral("<html><head><title></title></head>") + body + QStringLiteral("no title</body></html>");
+    if (path == QLatin1String("/no-title"))
+      return QStringLiteral("<html>") + body + QStringLiteral("no title element</body></html>");
+    if (path == QLatin1String("/long-links")) {
+      // Addresses of exactly 70, 71 and 100 characters.
+      QStringList hrefs;
+      for (int length : {70, 71, 100}) {
+        const QString start = Url(QStringLiteral("/x"));
+        hrefs << start + QString(length - start.size(), QLatin1Char('a'));
+      }
+      return QStringLiteral("<html><head><title>Long</title></head>") + body + Links(hrefs) +
+             QStringLiteral("</body></html>");
+    }
+    return QStringLiteral("<html><head><title>Other</title></head>") + body + QStringLiteral("%1</body></html>").arg(path);
+  }
+
+  static void reply(QTcpSocket* socket, const char* status, const char* headers, const QString& body) {
+    const QByteArray content = body.toUtf8();
+    socket->write(QByteArray("HTTP/1.0 ") + status + "\r\n" + headers + "Content-Length: " +
+                  QByteArray::number(content.size()) + "\r\nConnection: close\r\n\r\n" + content);
+    socket->disconnectFromHost();
+  }
+
+  QHash<QTcpSocket*, QByteArray> myRequests;
+  QList<QPointer<QTcpSocket>> myHeld;
+};
+
+// A certificate for 127.0.0.1 that nobody vouches for.
+const char kSelfSignedCertificate[] = R"(-----BEGIN CERTIFICATE-----
+MIIBkDCCATagAwIBAgIUfj2HNS/k//X2fm62eGKXoRX/mewwCgYIKoZIzj0EAwIw
+FDESMBAGA1UEAwwJMTI3LjAuMC4xMCAXDTI2MTIxMjE2Mjk0NFoYDzIxMjYxMTE4
+MTYyOTQ0WjAUMRIwEAYDVQQDDAkxMjcuMC4wLjEwWTATBgcqhkjOPQIBBggqhkjO
+PQMBBwNCAAToqbs6DQCyppB0fnnPnVyw6NBj2UtHEy8v0IBkTbCCrIqFw0eaYuTo
+K3lUM8FUQKnlzVjcf2Y1dg0xvzSb4+Y9o2QwYjAdBgNVHQ4EFgQUPegQSTd9PaPl
+qTXp8i8jmTKHcPMwHwYDVR0jBBgwFoAUPegQSTd9PaPlqTXp8i8jmTKHcPMwDwYD
+VR0TAQH/BAUwAwEB/zAPBgNVHREECDAGhwR/AAABMAoGCCqGSM49BAMCA0gAMEUC
+IAmLaN2kPDhnLDD4XCa2/8lSEXMjrqBzbJIvqpaR9mlsAiEAj7PC1l3lW/T++0+W
+Ds5pSAY+bklyiZzbHRL3L4+FqgA=
+-----END CERTIFICATE-----
+)";
+const char kSelfSignedKey[] = R"(-----BEGIN PRIVATE KEY-----
+MIGHAgEAMBMGByqGSM49AgEGCCqGSM49AwEHBG0wawIBAQQgqz2ti1C6pa5tS+px
+M3htdXoCH1bBQdH3QYt9gIniawGhRANCAAToqbs6DQCyppB0fnnPnVyw6NBj2UtH
+Ey8v0IBkTbCCrIqFw0eaYuToK3lUM8FUQKnlzVjcf2Y1dg0xvzSb4+Y9
+-----END PRIVATE KEY-----
+)";
+
+bool webEngineLoaded() {
+  QFile maps(QStringLiteral("/proc/self/maps"));
+  if (!maps.open(QIODevice::ReadOnly))
+    return false;
+  return maps.readAll().contains("libQt6WebEngineCore");
+}
+
+}  // namespace
+
+class DebugBrowserTest : public QObject {
+  Q_OBJECT
+
+ private:
+  TestSite* site = nullptr;
+  QPointer<class MVDebugBrowser> browser;
+  QStringList events;  // the viewer's events of the current test, in order
+
+  QLineEdit* urlField() const { return browser->Control<QLineEdit>(QStringLiteral("URLField")); }
+  QPushButton* button(const char* name) const { return browser->Control<QPushButton>(QLatin1String(name)); }
+  Listbox* list() const { return browser->Control<Listbox>(QStringLiteral("MainListBox")); }
+  HTMLViewer* viewer() const { return browser->Control<HTMLViewer>(QStringLiteral("HTMLViewer1")); }
+  QProgressBar* progressBar() const { return browser->Control<QProgressBar>(QStringLiteral("ProgressBar1")); }
+  QLabel* systemMessage() const { return browser->Control<QLabel>(QStringLiteral("SystemMessage")); }
+
+  QStringList listRows() const {
+    QStringList rows;
+    for (int row = 0; row < list()->ListCount(); ++row)
+      rows << list()->Cell(row, 0);
+    return rows;
+  }
+
+  // The widget of the engine that takes the mouse.
+  QWidget* pageInput() const {
+    QWidget* input = viewer()->findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    while (input && input->focusProxy())
+      input = input->focusProxy();
+    return input;
+  }
+
+  void type(const QString& text) {
+    urlField()->setText(text);
+    QTest::keyClick(urlField(), Qt::Key_Return);
+  }
+
+  // Loads an address as typed and waits until it has been shown.
+  void visit(const QString& url) {
+    const int before = int(browser->myURLHistory.size());
+    const int completes = int(events.count(QStringLiteral("complete:") + url));
+    type(url);
+    QTRY_COMPARE_WITH_TIMEOUT(browser->myURLHistory.size(), before + 1, kEngineWait);
+    QCOMPARE(browser->myURLHistory.last(), url);
+    QTRY_COMPARE_WITH_TIMEOUT(events.count(QStringLiteral("complete:") + url), completes + 1, kEngineWait);
+  }
+
+  // Points at the n-th link until the engine tells its address: a page takes input only once
+  // the engine has laid it out, and a move before that is lost.
+  void pointAtLink(int index) {
+    int nudge = 0;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (QTest::mouseMove(pageInput(), QPoint(20 + ++nudge % 2, 100 * index + 50)), !systemMessage()->text().isEmpty()),
+        kEngineWait);
+  }
+
+  void clickLink(int index) {
+    pointAtLink(index);
+    QTest::mouseClick(pageInput(), Qt::LeftButton, {}, QPoint(20, 100 * index + 50));
+  }
+
+ private Q_SLOTS:
+  void initTestCase() {
+    site = new TestSite;
+    // The application object exists; no browser window does yet, so no engine either.
+    if (QFile::exists(QStringLiteral("/proc/self/maps")))
+      QVERIFY(!webEngineLoaded());
+  }
+
+  void init() {
+    browser = MVDebugBrowser();
+    QVERIFY(browser);
+    QVERIFY(viewer()->EngineError().isEmpty());
+    events.clear();
+    connect(viewer(), &HTMLViewer::DocumentBegin, this, [this](const QString& a) { events << "begin:" + a; });
+    connect(viewer(), &HTMLViewer::DocumentComplete, this, [this](const QString& a) { events << "complete:" + a; });
+    browser->Show();
+    QVERIFY(QTest::qWaitForWindowExposed(browser));
+  }
+
+  void cleanup() {
+    delete browser;
+    site->ReleaseSlow();
+  }
+
+  void cleanupTestCase() { delete site; }
+
+  void engineStartsWithTheWindow() {
+    if (!QFile::exists(QStringLiteral("/proc/self/maps")))
+      QSKIP("needs /proc/self/maps");
+    QVERIFY(webEngineLoaded());
+  }
+
+  void atCreation() {
+    QCOMPARE(MVDebugBrowser(), browser.data());
+    QCOMPARE(browser->windowTitle(), QStringLiteral("Debug Browser"));
+    QCOMPARE(browser->size(), QSize(733, 480));
+    QCOMPARE(browser->myCurrentHistoryIndex, -1);
+    QVERIFY(browser->myURLHistory.isEmpty());
+    QVERIFY(!button("BackButton")->isEnabled());
+    QVERIFY(!button("ForwardButton")->isEnabled());
+    QCOMPARE(button("BevelButton3")->text(), QStringLiteral("Load"));
+    QVERIFY(urlField()->text().isEmpty());
+    QCOMPARE(list()->ListCount(), 0);
+    QVERIFY(systemMessage()->text().isEmpty());
+    QCOMPARE(progressBar()->maximum(), 100);
+    QCOMPARE(progressBar()->value(), 0);
+  }
+
+  void layoutFollowsTheWindow() {
+    const QSize fieldBefore = urlField()->size();
+    const QSize pageBefore = viewer()->size();
+    browser->resize(900, 600);
+    QCOMPARE(urlField()->size(), fieldBefore + QSize(900 - 733, 0));
+    QCOMPARE(viewer()->size(), pageBefore + QSize(900 - 733, 600 - 480));
+    const QRect listArea = list()->geometry();
+    QCOMPARE(listArea.height(), 84);
+    QCOMPARE(listArea.width(), 900);
+    QVERIFY(listArea.top() > urlField()->geometry().bottom());
+    QCOMPARE(viewer()->geometry().top(), listArea.bottom() + 1);
+    QCOMPARE(viewer()->width(), 900);
+    QVERIFY(viewer()->geometry().bottom() < progressBar()->geometry().top());
+    QVERIFY(progressBar()->geometry().left() < systemMessage()->geometry().left());
+    QCOMPARE(systemMessage()->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    QCOMPARE(systemMessage()->palette().color(QPalette::WindowText), QColor(0x3F, 0x3F, 0x3F));
+  }
+
+  void prefixRule_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("field");
+    QTest::newRow("host and path") << site->HostAndPath("/two") << site->Url("/two");
+    QTest::newRow("http as typed") << site->Url("/two") << site->Url("/two");
+    QTest::newRow("https as typed") << QStringLiteral("https://127.0.0.1:1/") << QStringLiteral("https://127.0.0.1:1/");
+    QTest::newRow("another scheme gets the prefix") << QStringLiteral("ftp://x") << QStringLiteral("http://ftp://x");
+    QTest::newRow("empty text") << QString() << QStringLiteral("http://");
+    // The system's string equality counts letter case.
+    QTest::newRow("upper-case scheme") << QStringLiteral("HTTP://x") << QStringLiteral("http://HTTP://x");
+  }
+  void prefixRule() {
+    QFETCH(QString, typed);
+    QFETCH(QString, field);
+    type(typed);
+    QCOMPARE(urlField()->text(), field);
+  }
+
+  void typedAddressWithoutSchemeLoads() {
+    type(site->HostAndPath("/two"));
+    QTRY_COMPARE_WITH_TIMEOUT(browser->windowTitle(), QStringLiteral("Debug Browser : Two"), kEngineWait);
+    QCOMPARE(browser->myURLHistory, QStringList{site->Url("/two")});
+    QCOMPARE(listRows(), QStringList{site->Url("/two")});
+  }
+
+  void loadButtonLoadsTheField() {
+    urlField()->setText(site->HostAndPath("/three"));
+    QTest::mouseClick(button("BevelButton3"), Qt::LeftButton);
+    QCOMPARE(urlField()->text(), site->Url("/three"));
+    QTRY_COMPARE_WITH_TIMEOUT(browser->windowTitle(), QStringLiteral("Debug Browser : Three"), kEngineWait);
+  }
+
+  void arrowsAfterFirstAndSecondPage() {
+    visit(site->Url("/"));
+    QCOMPARE(browser->myCurrentHistoryIndex, 0);
+    QVERIFY(!button("BackButton")->isEnabled());
+    QVERIFY(!button("ForwardButton")->isEnabled());
+    visit(site->Url("/two"));
+    QCOMPARE(browser->myCurrentHistoryIndex, 1);
+    QVERIFY(button("BackButton")->isEnabled());
+    QVERIFY(!button("ForwardButton")->isEnabled());
+  }
+
+  // A link, a redirect and a reload of the page shown each make one document, reported once,
+  // before its completion; a move within the page makes none.
+  void everyDocumentBeginsOnce() {
+    visit(site->Url("/"));
+    clickLink(0);  // to /two
+    QTRY_COMPARE_WITH_TIMEOUT(events.count(QStringLiteral("complete:") + site->Url("/two")), 1, kEngineWait);
+    clickLink(0);  // #down, within /two
+    visit(site->Url("/three"));
+    type(site->Url("/redirect"));  // to /two
+    QTRY_COMPARE_WITH_TIMEOUT(events.count(QStringLiteral("complete:") + site->Url("/two")), 2, kEngineWait);
+    type(site->Url("/two"));  // the page already shown
+    QTRY_COMPARE_WITH_TIMEOUT(events.count(QStringLiteral("complete:") + site->Url("/two")), 3, kEngineWait);
+
+    const QStringList expected = {
+        "begin:" + site->Url("/"),      "complete:" + site->Url("/"),      "begin:" + site->Url("/two"),
+        "complete:" + site->Url("/two"), "begin:" + site->Url("/three"),  "complete:" + site->Url("/three"),
+        "begin:" + site->Url("/two"),   "complete:" + site->Url("/two"),   "begin:" + site->Url("/two"),
+        "complete:" + site->Url("/two")};
+    QCOMPARE(events, expected);
+    const QStringList history = {site->Url("/"), site->Url("/two"), site->Url("/three"), site->Url("/two"),
+                                 site->Url("/two")};
+    QCOMPARE(browser->myURLHistory, history);
+    QCOMPARE(listRows(), QStringList(history.rbegin(), history.rend()));
+    QCOMPARE(browser->myCurrentHistoryIndex, 4);
+    QCOMPARE(urlField()->text(), site->Url("/two"));
+  }
+
+  void backThenForward() {
+    visit(site->Url("/"));
+    visit(site->Url("/two"));
+
+    QTest::mouseClick(button("BackButton"), Qt::LeftButton);
+    QCOMPARE(urlField()->text(), site->Url("/"));
+    QTRY_COMPARE_WITH_TIMEOUT(browser->myURLHistory.size(), 3, kEngineWait);
+    // The page "<" loaded is a new entry; the index ends one below the last.
+    QCOMPARE(browser->myURLHistory, (QStringList{site->Url("/"), site->Url("/two"), site->Url("/")}));
+    QCOMPARE(browser->myCurrentHistoryIndex, 1);
+    QVERIFY(button("BackButton")->isEnabled());
+    QVERIFY(button("ForwardButton")->isEnabled());
+
+    // ">" loads the entry at the last index: the page "<" just loaded.
+    QTest::mouseClick(button("ForwardButton"), Qt::LeftButton);
+    QCOMPARE(urlField()->text(), site->Url("/"));
+    QTRY_COMPARE_WITH_TIMEOUT(browser->myURLHistory.size(), 4, kEngineWait);
+    QCOMPARE(browser->myURLHistory.last(), site->Url("/"));
+    QCOMPARE(browser->myCurrentHistoryIndex, 3);
+    QVERIFY(!button("ForwardButton")->isEnabled());
+    QVERIFY(button("BackButton")->isEnabled());
+  }
+
+  void backIsDisabledAtIndexZero() {
+    visit(site->Url("/"));
+    visit(site->Url("/two"));
+    browser->myCurrentHistoryIndex = 0;
+    browser->UpdateVisuals();
+    QVERIFY(!button("BackButton")->isEnabled());
+    QVERIFY(button("ForwardButton")->isEnabled());
+  }
+
+  void listClickLoadsItsRow_data() {
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("path");
+    QTest::newRow("an older page") << 1 << QStringLiteral("/");
+    QTest::newRow("the page shown") << 0 << QStringLiteral("/two");
+  }
+  void listClickLoadsItsRow() {
+    QFETCH(int, row);
+    QFETCH(QString, path);
+    visit(site->Url("/"));
+    visit(site->Url("/two"));
+    QTRY_COMPARE(list()->model()->rowCount(), 2);
+
+    const QRect cell = list()->visualRect(list()->model()->index(row, 0));
+    QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, cell.center());
+    QCOMPARE(urlField()->text(), site->Url(path));
+    QCOMPARE(browser->myCurrentHistoryIndex, 1);  // not moved by the click itself
+    QTRY_COMPARE_WITH_TIMEOUT(events.count(QStringLiteral("complete:") + site->Url(path)), 2, kEngineWait);
+    QCOMPARE(listRows(), (QStringList{site->Url(path), site->Url("/two"), site->Url("/")}));
+    QCOMPARE(browser->myURLHistory.size(), 3);
+    QCOMPARE(browser->myCurrentHistoryIndex, 2);
+  }
+
+  void rowsAreStripedByPosition() {
+    visit(site->Url("/"));
+    visit(site->Url("/two"));
+    visit(site->Url("/three"));
+    QTRY_COMPARE(list()->model()->rowCount(), 3);
+    for (int row = 0; row < 3; ++row)
+      QCOMPARE(list()->CellBackgroundPaint(list()->model()->index(row, 0)),
+               row % 2 == 1 ? QColor(0xE1, 0xEB, 0xFF) : QColor(0xFF, 0xFF, 0xFF));
+  }
+
+  void progressWhileLoading() {
+    type(site->Url("/slow"));
+    // The head has arrived and the page holds: the document has begun and is not complete.
+    QTRY_COMPARE_WITH_TIMEOUT(browser->myURLHistory, QStringList{site->Url("/slow")}, kEngineWait);
+    QTRY_COMPARE_WITH_TIMEOUT(site->HeldCount(), 1, kEngineWait);
+    QVERIFY(progressBar()->isVisible());
+    QCOMPARE(progressBar()->maximum(), 100);
+    QVERIFY(progressBar()->value() >= 0 && progressBar()->value() < 100);
+    QVERIFY(!events.contains(QStringLiteral("complete:") + site->Url("/slow")));
+
+    site->ReleaseSlow();
+    QTRY_VERIFY_WITH_TIMEOUT(!progressBar()->isVisible(), kEngineWait);
+    QCOMPARE(events.last(), QStringLiteral("complete:") + site->Url("/slow"));
+  }
+
+  // This engine always tells its progress; a viewer that cannot tell reports -1.
+  void unknownProgressShowsABusyBar() {
+    progressBar()->hide();
+    Q_EMIT viewer()->DocumentProgressChanged(site->Url("/"), -1);
+    QVERIFY(progressBar()->isVisible());
+    QCOMPARE(progressBar()->maximum(), 0);
+    Q_EMIT viewer()->DocumentProgressChanged(site->Url("/"), 40);
+    QCOMPARE(progressBar()->maximum(), 100);
+    QCOMPARE(progressBar()->value(), 40);
+  }
+
+  void statusLineCutsLongTexts_data() {
+    QTest::addColumn<int>("link");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<bool>("cut");
+    QTest::newRow("70 characters shown whole") << 0 << 70 << false;
+    QTest::newRow("71 characters cut to 70 and ...") << 1 << 71 << true;
+    QTest::newRow("100 characters cut to 70 and ...") << 2 << 100 << true;
+  }
+  void statusLineCutsLongTexts() {
+    QFETCH(int, link);
+    QFETCH(int, length);
+    QFETCH(bool, cut);
+    visit(site->Url("/long-links"));
+    const QString start = site->Url("/x");
+    const QString address = start + QString(length - start.size(), QLatin1Char('a'));
+
+    pointAtLink(link);
+    QCOMPARE(systemMessage()->text(), cut ? address.left(70) + QStringLiteral("...") : address);
+
+    // Off the link, the engine's status text is empty again.
+    QTest::mouseMove(pageInput(), QPoint(20, 450));
+    QTRY_VERIFY_WITH_TIMEOUT(systemMessage()->text().isEmpty(), kEngineWait);
+  }
+
+  void secureAndInsecurePages() {
+    // No certificate the engine trusts is at hand here: the secure report is given to the
+    // window as the viewer gives it.
+    Q_EMIT viewer()->SecurityChanged(true);
+    QCOMPARE(systemMessage()->text(), QStringLiteral("Secure page."));
+    // A plain http page reports itself not secure, which clears the line.
+    visit(site->Url("/two"));
+    QVERIFY(systemMessage()->text().isEmpty());
+  }
+
+  // The engine refuses the certificate and shows its error page at the https address: a
+  // document begins, and it is never reported secure.
+  void certificateErrorIsNotSecure() {
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setLocalCertificate(QSslCertificate(QByteArray(kSelfSignedCertificate)));
+    tls.setPrivateKey(QSslKey(QByteArray(kSelfSignedKey), QSsl::Ec));
+    QVERIFY(!tls.localCertificate().isNull());
+    QVERIFY(!tls.privateKey().isNull());
+    QSslServer server;
+    server.setSslConfiguration(tls);
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+    QSignalSpy security(viewer(), &HTMLViewer::SecurityChanged);
+
+    const QString url = QStringLiteral("https://127.0.0.1:%1/").arg(server.serverPort());
+    type(url);
+    QTRY_COMPARE_WITH_TIMEOUT(events.count(QStringLiteral("complete:") + url), 1, kEngineWait);
+    QCOMPARE(events.count(QStringLiteral("begin:") + url), 1);
+    QVERIFY(!security.isEmpty());
+    for (const QList<QVariant>& report : std::as_const(security))
+      QCOMPARE(report.at(0).toBool(), false);
+    QVERIFY(systemMessage()->text() != QStringLiteral("Secure page."));
+  }
+
+  void windowTitleFromThePage_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("titled") << QStringLiteral("/two") << QStringLiteral("Debug Browser : Two");
+    QTest::newRow("empty title") << QStringLiteral("/empty-title") << QStringLiteral("Debug Browser : ");
+    QTest::newRow("no title element") << QStringLiteral("/no-title") << QStringLiteral("Debug Browser : ");
+  }
+  void windowTitleFromThePage() {
+    QFETCH(QString, path);
+    QFETCH(QString, title);
+    // A titled page first, so that an untitled one has a title to replace.
+    visit(site->Url("/three"));
+    QTRY_COMPARE_WITH_TIMEOUT(browser->windowTitle(), QStringLiteral("Debug Browser : Three"), kEngineWait);
+    visit(site->Url(path));
+    QTRY_COMPARE_WITH_TIMEOUT(browser->windowTitle(), title, kEngineWait);
+  }
+
+  void closeHidesAndKeepsTheHistory() {
+    visit(site->Url("/"));
+    visit(site->Url("/two"));
+    browser->Close();
+    QVERIFY(browser);
+    QVERIFY(!browser->isVisible());
+    QCOMPARE(MVDebugBrowser(), browser.data());
+    browser->Show();
+    QCOMPARE(browser->myURLHistory, (QStringList{site->Url("/"), site->Url("/two")}));
+    QCOMPARE(listRows(), (QStringList{site->Url("/two"), site->Url("/")}));
+    QCOMPARE(urlField()->text(), site->Url("/two"));
+  }
+};
+
+// Read only by sanitizer builds: the engine's own code (Chromium) frees some objects through a
+// pointer of another size and keeps some for the life of the process; neither is ours.
+extern "C" const char* __asan_default_options() { return "new_delete_type_mismatch=0"; }
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libQt6WebEngineCore\nleak:libfontconfig\nleak:libQt6Gui\nleak:libglib\n";
+}
+
+VETRANO_TEST_MAIN(DebugBrowserTest)
+#include "tst_debugbrowser.moc"
