@@ -1,5 +1,6 @@
 #include "shell/App.h"
 
+#include "VetranoVersion.h"
 #include "core/DataInspectorWindow.h"
 #include "core/MVDebugSourceBrowser.h"
 #include "core/MVPHPDebugManager.h"
@@ -57,6 +58,8 @@ App::App(int& argc, char** argv) : Application(argc, argv) {
   MajorVersion = VETRANO_VERSION_MAJOR;
   MinorVersion = VETRANO_VERSION_MINOR;
   BugVersion = VETRANO_VERSION_BUG;
+  StageCode = VETRANO_VERSION_STAGE;
+  NonReleaseVersion = VETRANO_VERSION_BUILD;
   ShortVersion = QStringLiteral("%1.%2.%3").arg(MajorVersion).arg(MinorVersion).arg(BugVersion);
   LongVersion = QStringLiteral("Vetrano ") + ShortVersion;
   setApplicationVersion(ShortVersion);
