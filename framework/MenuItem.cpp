@@ -81,8 +81,10 @@ void MenuItem::SetName(const QString& name) {
 
 void MenuItem::SetText(const QString& text) {
   myText = text;
-  myAction->setSeparator(text == kSeparatorText);
-  myAction->setText(text);
+  const bool separator = text == kSeparatorText;
+  myAction->setSeparator(separator);
+  // A separator with a text would show as a section heading.
+  myAction->setText(separator ? QString() : text);
   const QAction::MenuRole role = myAction->menuRole();
   if (role == QAction::ApplicationSpecificRole || role == QAction::AboutRole)
     myAction->setMenuRole(text.startsWith(QLatin1String("About")) ? QAction::AboutRole

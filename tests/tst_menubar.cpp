@@ -224,7 +224,10 @@ class MenuBarTest : public QObject {
     QCOMPARE(QLatin1String(item->metaObject()->className()), itemClass);
     QCOMPARE(int(item->Action()->menuRole()), role);
     QCOMPARE(item->Text(), caption);
-    QCOMPARE(item->Action()->isSeparator(), caption == QLatin1String("-"));
+    // A separator shows no text: with one, a menu draws it as a section heading.
+    const bool separator = caption == QLatin1String("-");
+    QCOMPARE(item->Action()->isSeparator(), separator);
+    QCOMPARE(item->Action()->text(), separator ? QString() : caption);
     QCOMPARE(item->KeyboardShortcut(), shortcut);
     QCOMPARE(item->Action()->shortcut(), keys);
     QVERIFY(item->AutoEnable());
