@@ -121,8 +121,9 @@ class MenuBarTest : public QObject {
     QVERIFY(MainDebugWindow()->isVisible());
     const QList<class SplashScreen*> splashes = windowsOf<class SplashScreen>();
     QCOMPARE(splashes.size(), 1);
-    QVERIFY(splashes.first()->isVisible());
-    QTRY_COMPARE(QApplication::activeWindow(), splashes.first());
+    const QPointer<class SplashScreen> splash = splashes.first();
+    QVERIFY(splash->isVisible());
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(splash.data()));
   }
 
   // The splash takes every key, the menus' shortcuts too: the key closes it and does nothing
