@@ -73,23 +73,26 @@ void Application::Quit(int exitCode) {
 }
 
 void Application::goOnQuitting() {
-  if (myExited || myOperations > 0)
+  if (myExited)
     return;
+  myQuitWaiting = true;
+  if (myOperations > 0)
+    return;
+  myQuitWaiting = false;
   if (!myClosed) {
     myClosed = true;
     Guarded([this] { Close(); });
-    // Close may have started an operation of its own (a report sent from its form) or ended
-    // the application on the crash path.
-    if (myExited || myOperations > 0)
+    // Close may have ended the application on the crash path.
+    if (myExited)
       return;
   }
   const QWidgetList windows = QApplication::topLevelWidgets();
   for (QWidget* candidate : windows) {
     const QPointer<QWidget> window(candidate);
-    if (!window || !window->isVisible())
-      continue;
-    if (!window->close())
+    if (window && window->isVisible() && !window->close()) {
+      myQuitWaiting = true;
       return;
+    }
   }
   myExited = true;
   exit(myExitCode);
@@ -102,7 +105,7 @@ Application::Operation::Operation() {
 
 Application::Operation::~Operation() {
   Application* app = Current();
-  if (!app || --app->myOperations > 0 || !app->myQuitting)
+  if (!app || --app->myOperations > 0 || !app->myQuitWaiting)
     return;
   // Once the operation's own handler has returned.
   QTimer::singleShot(0, app, [app] { app->goOnQuitting(); });

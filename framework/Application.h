@@ -28,10 +28,10 @@ class Application : public QApplication {
   // Raises Open once the event loop runs, then runs the loop until Quit; returns the exit code.
   int Run();
 
-  // Ends the application with the given exit code. While an Operation runs, the quit waits for
-  // the last one to end. Then it raises Close (once), sets the quitting flag that every window's
-  // CancelClose reads, and closes the windows; a window that refuses holds the quit up until the
-  // next Operation ends or Quit is asked for again.
+  // Ends the application with the given exit code. From the call on, IsQuitting answers True:
+  // the flag that every window's CancelClose reads. While an Operation runs, the quit waits for
+  // the last one to end; then it raises Close (once) and closes the windows. A window that
+  // refuses holds the quit up until the next Operation ends or Quit is asked for again.
   void Quit(int exitCode = 0);
   bool IsQuitting() const { return myQuitting; }
 
@@ -102,6 +102,8 @@ class Application : public QApplication {
   int myOperations = 0;
   int myExitCode = 0;
   bool myQuitting = false;
+  // A quit held up by an operation or by a window that refused to close.
+  bool myQuitWaiting = false;
   bool myClosed = false;
   bool myExited = false;
   bool myInCrashPath = false;

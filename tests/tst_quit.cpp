@@ -12,6 +12,7 @@
 #include "support/MakerSite.h"
 #include "support/SendFeedback.h"
 
+#include <QApplication>
 #include <QPushButton>
 
 using TestSupport::say;
@@ -98,6 +99,28 @@ void postScenario() {
   say(form->isVisible() ? QStringLiteral("post ended, form shown") : QStringLiteral("post ended, form gone"));
 }
 
+// The user sends feedback from the form that the close path shows, then closes it: a real
+// modal loop, so the form is shown and waited for as the user sees it.
+void sendAtClose() {
+  static LoopbackServer server(LoopbackServer::Answer,
+                               "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\nok");
+  MakerSite::SetBase(server.base());
+  Window::ModalHook() = nullptr;
+  QTimer::singleShot(100, [] {
+    auto* form = qobject_cast<class SendFeedback*>(QApplication::activeModalWidget());
+    say(form ? QStringLiteral("feedback form modal") : QStringLiteral("no modal form"));
+    if (!form)
+      return;
+    form->Control<QPushButton>(QStringLiteral("PushButton1"))->click();
+    QTimer::singleShot(300, [form = QPointer<class SendFeedback>(form)] {
+      say(form && form->isVisible() ? QStringLiteral("form still open") : QStringLiteral("form gone"));
+      if (form)
+        form->Control<QPushButton>(QStringLiteral("CloseButton1"))->click();
+    });
+  });
+  choose("FileQuit");
+}
+
 void scenarios(const QString& name) {
   const QStringList parts = name.split(QLatin1Char('/'));
   if (parts.first() == QLatin1String("crash")) {
@@ -111,6 +134,8 @@ void scenarios(const QString& name) {
     QCoreApplication::quit();
   } else if (name == QLatin1String("quit/while posting")) {
     postScenario();
+  } else if (name == QLatin1String("quit/send at close")) {
+    sendAtClose();
   } else if (name == QLatin1String("quit/refused")) {
     auto* window = new BusyWindow;
     window->Show();
@@ -185,6 +210,19 @@ class QuitTest : public QObject {
         kThanksBox,
         QStringLiteral("post ended, form shown"),
         QStringLiteral("modal SendFeedback"),
+    };
+    QCOMPARE(run.transcript, expected);
+    QCOMPARE(run.exitCode, 0);
+  }
+
+  // Feedback sent from the close path's form: the application ends once the user closes the
+  // form, not when the post is done.
+  void sendFromTheClosePathForm() {
+    const TestSupport::ChildRun run = TestSupport::runScenario(QStringLiteral("quit/send at close"));
+    const QStringList expected{
+        QStringLiteral("feedback form modal"),
+        kThanksBox,
+        QStringLiteral("form still open"),
     };
     QCOMPARE(run.transcript, expected);
     QCOMPARE(run.exitCode, 0);
