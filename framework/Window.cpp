@@ -29,6 +29,9 @@ void Window::Hide() { hide(); }
 
 void Window::ShowModal() {
   QPointer<Window> self(this);
+  // The modality of a window on screen changes only when it is shown again.
+  if (isVisible() && windowModality() != Qt::ApplicationModal)
+    hide();
   setWindowModality(Qt::ApplicationModal);
   if (ModalHook()) {
     Show();

@@ -3,6 +3,7 @@
 #include "framework/Platform.h"
 #include "framework/Window.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -82,7 +83,9 @@ int playScenario(int argc, char** argv, const std::function<void(const QString& 
   // A modal window is told with the error fields it holds; the user then leaves it open, so the
   // quit that follows finds it among the windows to close.
   Window::ModalHook() = [](Window* window) {
-    QString line = QStringLiteral("modal ") + QString::fromLatin1(window->metaObject()->className());
+    const bool blocking = QApplication::activeModalWidget() == window;
+    QString line = (blocking ? QStringLiteral("modal ") : QStringLiteral("not modal ")) +
+                   QString::fromLatin1(window->metaObject()->className());
     for (const char* field : {"ErrorCode", "ErrorMessage"})
       if (auto* edit = window->Control<QLineEdit>(QLatin1String(field)))
         line += QStringLiteral(" %1=<%2>").arg(QLatin1String(field), edit->text());

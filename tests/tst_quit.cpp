@@ -127,6 +127,9 @@ void scenarios(const QString& name) {
     crashScenario(parts.at(1), parts.at(2));
   } else if (name == QLatin1String("quit/menu")) {
     choose("FileQuit");
+  } else if (name == QLatin1String("quit/feedback form open")) {
+    choose("HelpSendFeedback");
+    choose("FileQuit");
   } else if (name == QLatin1String("quit/trace window")) {
     TraceWindow()->ShowError(QStringLiteral("r"), QStringLiteral("e"));
     TraceWindow()->Control<QPushButton>(QStringLiteral("PushButton1"))->click();
@@ -186,6 +189,7 @@ class QuitTest : public QObject {
   void closePath_data() {
     QTest::addColumn<QString>("scenario");
     QTest::newRow("Quit command") << "quit/menu";
+    QTest::newRow("feedback form open already") << "quit/feedback form open";
     QTest::newRow("fatal-error window's Quit") << "quit/trace window";
     QTest::newRow("quit asked by the platform") << "quit/platform";
   }
