@@ -69,7 +69,10 @@ class ThrowingObject : public QObject {
 };
 
 void crashScenario(const QString& source, const QString& kind) {
-  if (source == QLatin1String("timer")) {
+  if (source == QLatin1String("timer, bug report open")) {
+    choose("HelpSendBugReport");
+    crashScenario(QStringLiteral("timer"), kind);
+  } else if (source == QLatin1String("timer")) {
     auto* timer = new Timer(App());
     timer->SetPeriod(10);
     QObject::connect(timer, &Timer::Action, [kind] { raise(kind); });
@@ -168,6 +171,8 @@ class QuitTest : public QObject {
     QTest::newRow("no exception object") << "crash/timer/none" << "- no code - [-]" << "- no message - ";
     QTest::newRow("from a timer event") << "crash/timer event/nil object abc" << "7" << "'abc'[NOE]";
     QTest::newRow("from a menu command") << "crash/menu command/nil object abc" << "7" << "'abc'[NOE]";
+    // The form that the user had open is taken over: hidden, filled, and shown modally.
+    QTest::newRow("bug report open already") << "crash/timer, bug report open/nil object abc" << "7" << "'abc'[NOE]";
   }
 
   // The message box, then the bug-report form modally with its two fields filled, then the
