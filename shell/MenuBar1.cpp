@@ -22,7 +22,7 @@ struct Entry {
   const char* shortcut;
 };
 
-const char* const kNone = "";
+constexpr const char* kNone = "";
 
 constexpr Entry kTree[] = {
     {nullptr, nullptr, ItemClass::Plain, "FileMenu", "&File", kNone},

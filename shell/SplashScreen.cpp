@@ -116,12 +116,6 @@ bool SplashScreen::StaticText2_MouseDown() {
 
 void SplashScreen::Timer1_Action() { Close(); }
 
-bool SplashScreen::KeyDown(int key) {
-  Q_UNUSED(key);
-  Close();
-  return false;
-}
-
 bool SplashScreen::event(QEvent* event) {
   // Keys that the menus would take as their shortcuts come here too.
   if (event->type() == QEvent::ShortcutOverride && !isModifierOnly(static_cast<QKeyEvent*>(event)->key())) {
@@ -145,5 +139,5 @@ void SplashScreen::keyPressEvent(QKeyEvent* event) {
     Window::keyPressEvent(event);
     return;
   }
-  Application::Guarded([&] { KeyDown(event->key()); });
+  Close();
 }

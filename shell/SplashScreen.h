@@ -22,12 +22,12 @@ class SplashScreen : public Window {
   bool StaticText2_MouseDown();
   void Timer1_Action();
   void StaticText4_Open();
-  bool KeyDown(int key);
 
  protected:
   void Open() override;
   bool event(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // The window's KeyDown: any key closes it, whatever the modifiers.
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
