@@ -191,63 +191,38 @@ class QuitTest : public QObject {
     QCOMPARE(run.exitCode, kCrashExitCode);
   }
 
-  void closePath_data() {
+  void quitting_data() {
     QTest::addColumn<QString>("scenario");
-    QTest::newRow("Quit command") << "quit/menu";
-    QTest::newRow("feedback form open already") << "quit/feedback form open";
-    QTest::newRow("fatal-error window's Quit") << "quit/trace window";
-    QTest::newRow("quit asked by the platform") << "quit/platform";
+    QTest::addColumn<QStringList>("transcript");
+    const QStringList closePath{QStringLiteral("modal SendFeedback")};
+    // Whatever closes the application shows the feedback form modally, once.
+    QTest::newRow("Quit command") << "quit/menu" << closePath;
+    QTest::newRow("feedback form open already") << "quit/feedback form open" << closePath;
+    QTest::newRow("fatal-error window's Quit") << "quit/trace window" << closePath;
+    QTest::newRow("quit asked by the platform") << "quit/platform" << closePath;
+    // A quit chosen while the feedback form posts waits for the post: the form refuses to
+    // close with a beep, the reply still counts, and then the quit goes on with the close path.
+    QTest::newRow("while the feedback form posts")
+        << "quit/while posting"
+        << QStringList{"request", "quit chosen", "beep", "form stays open", kThanksBox, "post ended, form shown",
+                       "modal SendFeedback"};
+    // Feedback sent from the close path's form: the application ends once the user closes the
+    // form, not when the post is done.
+    QTest::newRow("feedback sent from the close path's form")
+        << "quit/send at close" << QStringList{"feedback form modal", kThanksBox, "form still open"};
+    // A window that refuses when the quit asks it to close holds the quit up; the next Quit,
+    // once the window lets go, ends the application without a second close path.
+    QTest::newRow("a window refuses")
+        << "quit/refused"
+        << QStringList{"modal SendFeedback", "refused while quitting", "still running", "quit again"};
   }
 
-  // Whatever closes the application shows the feedback form modally, once, and ends with 0.
-  void closePath() {
+  // Each ends with exit code 0.
+  void quitting() {
     QFETCH(QString, scenario);
+    QFETCH(QStringList, transcript);
     const TestSupport::ChildRun run = TestSupport::runScenario(scenario);
-    QCOMPARE(run.transcript, QStringList{QStringLiteral("modal SendFeedback")});
-    QCOMPARE(run.exitCode, 0);
-  }
-
-  // A quit chosen while the feedback form posts waits for the post: the form refuses to close
-  // with a beep, the reply still counts, and then the quit goes on with the close path.
-  void quitWaitsForPost() {
-    const TestSupport::ChildRun run = TestSupport::runScenario(QStringLiteral("quit/while posting"));
-    const QStringList expected{
-        QStringLiteral("request"),
-        QStringLiteral("quit chosen"),
-        QStringLiteral("beep"),
-        QStringLiteral("form stays open"),
-        kThanksBox,
-        QStringLiteral("post ended, form shown"),
-        QStringLiteral("modal SendFeedback"),
-    };
-    QCOMPARE(run.transcript, expected);
-    QCOMPARE(run.exitCode, 0);
-  }
-
-  // Feedback sent from the close path's form: the application ends once the user closes the
-  // form, not when the post is done.
-  void sendFromTheClosePathForm() {
-    const TestSupport::ChildRun run = TestSupport::runScenario(QStringLiteral("quit/send at close"));
-    const QStringList expected{
-        QStringLiteral("feedback form modal"),
-        kThanksBox,
-        QStringLiteral("form still open"),
-    };
-    QCOMPARE(run.transcript, expected);
-    QCOMPARE(run.exitCode, 0);
-  }
-
-  // A window that refuses when the quit asks it to close holds the quit up; the next Quit, once
-  // the window lets go, ends the application without a second close path.
-  void refusedQuit() {
-    const TestSupport::ChildRun run = TestSupport::runScenario(QStringLiteral("quit/refused"));
-    const QStringList expected{
-        QStringLiteral("modal SendFeedback"),
-        QStringLiteral("refused while quitting"),
-        QStringLiteral("still running"),
-        QStringLiteral("quit again"),
-    };
-    QCOMPARE(run.transcript, expected);
+    QCOMPARE(run.transcript, transcript);
     QCOMPARE(run.exitCode, 0);
   }
 };
