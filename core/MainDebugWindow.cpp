@@ -174,6 +174,7 @@ void MainDebugWindow::layoutControls() {
   const int infoLeft = 5 + kSwitchSize + 10;
   myInfoField->setGeometry(infoLeft, 5, qMax(0, buttonLeft - 10 - infoLeft), kBandHeight - 10);
   myHelpText->setGeometry(20, 37, qMax(0, w - 40), qMax(0, h - 37 - 20));
+  SetMenuBar(App()->MenuBar());
 }
 
 MVPHPDebugManager& MainDebugWindow::manager() const {

@@ -2,10 +2,13 @@
 
 #include "framework/Application.h"
 #include "framework/Keyboard.h"
+#include "framework/MenuBar.h"
 
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QKeyEvent>
+#include <QMenuBar>
+#include <QMultiHash>
 #include <QPushButton>
 
 #include <algorithm>
@@ -28,6 +31,9 @@ void bringToFront(Window* window) {
 
 bool clickable(const QAbstractButton* button) { return button && button->isVisible() && button->isEnabled(); }
 
+// The geometry a control got when it made room for the menu bar.
+const char* const kRoomMadeProperty = "vetranoRoomForMenuBar";
+
 }  // namespace
 
 Window::Window(QWidget* parent) : QWidget(parent, Qt::Window) {
@@ -44,6 +50,9 @@ void Window::Hide() { hide(); }
 
 void Window::ShowModal() {
   QPointer<Window> self(this);
+  // The modality of a window on screen changes only when it is shown again.
+  if (isVisible() && windowModality() != Qt::ApplicationModal)
+    hide();
   setWindowModality(Qt::ApplicationModal);
   if (ModalHook()) {
     Show();
@@ -139,6 +148,8 @@ void Window::closeEvent(QCloseEvent* event) {
   }
   Application::Guarded([this] { Closed(); });
   event->accept();
+  if (testAttribute(Qt::WA_DeleteOnClose))
+    myClosing = true;
 }
 
 void Window::hideEvent(QHideEvent* event) {
@@ -156,4 +167,56 @@ void Window::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   if (myOpened)
     Application::Guarded([this] { Resized(); });
+}
+
+namespace {
+
+QMultiHash<QString, std::function<std::function<bool()>(Window*)>>& classMenuHandlers() {
+  static QMultiHash<QString, std::function<std::function<bool()>(Window*)>> handlers;
+  return handlers;
+}
+
+}  // namespace
+
+void Window::addClassMenuHandler(const QString& itemName, ClassMenuHandler handler) {
+  classMenuHandlers().insert(itemName, std::move(handler));
+}
+
+std::function<bool()> Window::MenuHandler(const QString& itemName) {
+  const auto& handlers = classMenuHandlers();
+  for (auto it = handlers.constFind(itemName); it != handlers.constEnd() && it.key() == itemName; ++it)
+    if (std::function<bool()> handler = it.value()(this))
+      return handler;
+  return {};
+}
+
+void Window::SetMenuBar(class MenuBar* menuBar) {
+  if (!menuBar)
+    return;
+  if (!myMenuBarView)
+    myMenuBarView = menuBar->NewView(this);
+  makeRoomForMenuBar();
+}
+
+void Window::makeRoomForMenuBar() {
+  if (myMenuBarView->isNativeMenuBar())
+    return;
+  const int barHeight = myMenuBarView->sizeHint().height();
+  myMenuBarView->setGeometry(0, 0, width(), barHeight);
+  myMenuBarView->raise();
+  const QList<QWidget*> controls = findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+  for (QWidget* control : controls) {
+    if (control == myMenuBarView || control->isWindow())
+      continue;
+    QRect geometry = control->geometry();
+    // A control that the layout step did not place again has its room already.
+    if (control->property(kRoomMadeProperty).toRect() == geometry)
+      continue;
+    const bool reachesBottom = geometry.bottom() >= height() - 1;
+    geometry.translate(0, barHeight);
+    if (reachesBottom)
+      geometry.setHeight(qMax(0, geometry.height() - barHeight));
+    control->setGeometry(geometry);
+    control->setProperty(kRoomMadeProperty, geometry);
+  }
 }

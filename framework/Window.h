@@ -6,6 +6,8 @@
 #include <functional>
 
 class QAbstractButton;
+class MenuBar;
+class QMenuBar;
 
 // A top-level window with the framework's events. The application's windows are single
 // implicit instances (see ImplicitInstance), their controls are child objects found by name.
@@ -34,6 +36,29 @@ class Window : public QWidget {
   // Raises Open once; the implicit-instance accessor calls it right after construction.
   void RaiseOpen();
   bool IsOpen() const { return myOpened; }
+  // True once a close was accepted for a window that is destroyed on close: it is on its way
+  // out, and its implicit-instance accessor makes a new one.
+  bool IsClosing() const { return myClosing; }
+
+  // Binds a handler method of every window of class W to the menu item with this name: while
+  // such a window is the front window, choosing the item runs the method. The result is not read.
+  template <class W>
+  static void AddMenuHandler(const QString& itemName, bool (W::*handler)()) {
+    addClassMenuHandler(itemName, [handler](Window* window) -> std::function<bool()> {
+      W* typed = qobject_cast<W*>(window);
+      if (!typed)
+        return {};
+      return [typed, handler] { return (typed->*handler)(); };
+    });
+  }
+  // This window's handler for the menu item, or an empty function.
+  std::function<bool()> MenuHandler(const QString& itemName);
+
+  // Shows the menu tree in the window. Call it from the window's layout step, after the
+  // controls are placed: a menu bar drawn in the window (every platform but macOS) takes its
+  // height from the top, so the controls move down by it, and a control that reaches the
+  // bottom edge gets shorter by it.
+  void SetMenuBar(class MenuBar* menuBar);
 
   // The button that Escape clicks when KeyDown leaves the key alone. Return clicks the
   // window's default push button (QPushButton::setDefault) the same way.
@@ -81,9 +106,15 @@ class Window : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  using ClassMenuHandler = std::function<std::function<bool()>(Window*)>;
+  static void addClassMenuHandler(const QString& itemName, ClassMenuHandler handler);
+  void makeRoomForMenuBar();
+
+  QPointer<QMenuBar> myMenuBarView;
   bool myOpened = false;
   bool myHidesOnClose = false;
   QPointer<QAbstractButton> myCancelButton;
+  bool myClosing = false;
 };
 
 // The framework's single implicit instance of a window class: created (and opened) on first use,
@@ -91,7 +122,7 @@ class Window : public QWidget {
 template <class T>
 T* ImplicitInstance() {
   static QPointer<T> instance;
-  if (!instance) {
+  if (!instance || instance->IsClosing()) {
     instance = new T();
     instance->RaiseOpen();
   }

@@ -2,7 +2,21 @@
 
 #include "framework/RuntimeException.h"
 
+#include <QFileInfo>
 #include <QHash>
+
+namespace Pictures {
+
+ResourceData& Resources() {
+  static ResourceData resources = [](int resourceId) {
+    if (!QFileInfo(QStringLiteral(":/pictures")).isDir())
+      throw NilObjectException(QStringLiteral("the application has no resource data"));
+    return QImage(QStringLiteral(":/pictures/%1.png").arg(resourceId));
+  };
+  return resources;
+}
+
+}  // namespace Pictures
 
 namespace {
 
@@ -12,7 +26,7 @@ PicturePtr cachedPicture(int resourceId, void (*afterLoading)(Picture&) = nullpt
   static QHash<int, PicturePtr> cache;
   PicturePtr& picture = cache[resourceId];
   if (!picture) {
-    const QImage image(QStringLiteral(":/pictures/%1.png").arg(resourceId));
+    const QImage image = Pictures::Resources()(resourceId);
     if (image.isNull())
       return nullptr;
     picture = std::make_shared<Picture>(image);

@@ -2,5 +2,6 @@
 
 int main(int argc, char** argv) {
   class App app(argc, argv);
+  app.StartUp();
   return app.Run();
 }

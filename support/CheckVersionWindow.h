@@ -1,6 +1,9 @@
 #pragma once
 
+#include "framework/Application.h"
 #include "framework/Window.h"
+
+#include <optional>
 
 class MacPADVersionCheckSocket;
 
@@ -26,6 +29,8 @@ class CheckVersionWindow : public Window {
   void VersionField_Open();
 
   bool myDontCloseWindow = false;
+  // Holds a quit back while a check runs.
+  std::optional<Application::Operation> myCheck;
   MacPADVersionCheckSocket* myVersionSocket = nullptr;
 };
 

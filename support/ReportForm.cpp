@@ -71,6 +71,7 @@ void ReportForm::OnClick(QPushButton* button, std::function<void()> action) {
 }
 
 void ReportForm::Send(const HTTPSocket::FormData& form) {
+  const Application::Operation posting;
   HTTPSocket socket;
   socket.yield = true;
 

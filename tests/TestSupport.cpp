@@ -2,8 +2,14 @@
 
 #include "framework/Platform.h"
 #include "framework/Printing.h"
+#include "framework/Window.h"
 
+#include <QApplication>
+#include <QLineEdit>
+#include <QProcess>
 #include <QTemporaryDir>
+
+#include <cstdio>
 
 namespace TestSupport {
 
@@ -39,6 +45,61 @@ void installRecordingHooks() {
     ++recorded().printDialogs;
     return nullptr;
   };
+}
+
+ChildRun runScenario(const QString& name) {
+  QProcess child;
+  child.setProgram(QCoreApplication::applicationFilePath());
+  child.setArguments({QStringLiteral("--scenario"), name});
+  child.start();
+  ChildRun run;
+  if (!child.waitForFinished(120000) || child.exitStatus() != QProcess::NormalExit) {
+    child.kill();
+    child.waitForFinished();
+    run.transcript << QStringLiteral("(the child did not end by itself)");
+    return run;
+  }
+  run.exitCode = child.exitCode();
+  // What the child said on stderr, less the offscreen platform's notes on raising windows.
+  for (const QByteArray& line : child.readAllStandardError().split('\n'))
+    if (!line.isEmpty() && !line.contains("does not support raise") && !line.contains("XDG_RUNTIME_DIR"))
+      std::fprintf(stderr, "  child: %s\n", line.constData());
+  for (const QByteArray& line : child.readAllStandardOutput().split('\n'))
+    if (!line.isEmpty())
+      run.transcript << QString::fromUtf8(line);
+  return run;
+}
+
+void say(const QString& line) {
+  QString oneLine = line;
+  oneLine.replace(QLatin1Char('\n'), QLatin1String("\\n"));
+  std::fputs(oneLine.toUtf8().append('\n').constData(), stdout);
+  std::fflush(stdout);
+}
+
+int playScenario(int argc, char** argv, const std::function<void(const QString& name)>& scenarios) {
+  prepareEnvironment();
+  class App app(argc, argv);
+  Platform::Hooks& hooks = Platform::hooks();
+  hooks.msgBox = [](const QString& text) { say(QStringLiteral("message box: ") + text); };
+  hooks.beep = [] { say(QStringLiteral("beep")); };
+  hooks.showURL = [](const QString& url) { say(QStringLiteral("url: ") + url); };
+  hooks.log = [](int, const QString&) {};
+  // A modal window is told with the error fields it holds; the user then leaves it open, so the
+  // quit that follows finds it among the windows to close.
+  Window::ModalHook() = [](Window* window) {
+    const bool blocking = QApplication::activeModalWidget() == window;
+    QString line = (blocking ? QStringLiteral("modal ") : QStringLiteral("not modal ")) +
+                   QString::fromLatin1(window->metaObject()->className());
+    for (const char* field : {"ErrorCode", "ErrorMessage"})
+      if (auto* edit = window->Control<QLineEdit>(QLatin1String(field)))
+        line += QStringLiteral(" %1=<%2>").arg(QLatin1String(field), edit->text());
+    say(line);
+  };
+  app.StartUp();
+  const QString name = QString::fromLocal8Bit(argv[argc - 1]);
+  afterOpen([scenarios, name] { scenarios(name); });
+  return app.Run();
 }
 
 }  // namespace TestSupport

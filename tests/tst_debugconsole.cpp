@@ -16,6 +16,7 @@
 #include <QAccessible>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTcpServer>
@@ -96,12 +97,16 @@ class DebugConsoleTest : public QObject {
     QCOMPARE(info->toolTip(), QStringLiteral("File name\n\nName of last received source file"));
     QCOMPARE(listenSwitch()->Backdrop(), console->myOffButton);
     QCOMPARE(listenSwitch()->size(), QSize(48, 48));
-    QCOMPARE(listenSwitch()->pos(), QPoint(5, 5));
+    // The controls stand below the menu bar at the top of the window.
+    const int menuBarHeight = console->findChild<QMenuBar*>()->height();
+    QVERIFY(menuBarHeight > 0);
+    QCOMPARE(listenSwitch()->pos(), QPoint(5, 5 + menuBarHeight));
     QCOMPARE(listenSwitch()->accessibleName(), QStringLiteral("Activity switch"));
     QVERIFY(listenSwitch()->toolTip().startsWith(QStringLiteral("Activity switch\n\nClick to enable")));
     QCOMPARE(listenSwitch()->accessibleDescription(), listenSwitch()->toolTip());
     QCOMPARE(console->Control<QPushButton>(QStringLiteral("BevelButton1"))->text(), QStringLiteral("Settings"));
-    QCOMPARE(list->geometry().top(), 60);
+    QCOMPARE(list->geometry().top(), 60 + menuBarHeight);
+    QCOMPARE(list->geometry().bottom(), console->height() - 1);
     QCOMPARE(list->columnWidth(0), 30);
 
     auto* timer = console->Control<Timer>(QStringLiteral("Timer1"));

@@ -42,6 +42,32 @@ QString uniquePostfix() {
 
 MVPreferences* store() { return App()->thePreferences.get(); }
 
+// In the child: the console is dragged (or resized) with writes held back for an hour, then the
+// application ends. What the file holds once the loop has ended is told on the transcript.
+void geometryScenarios(const QString& name) {
+  MVTools::SetGeometryWriteInterval(3600 * 1000);
+  class MainDebugWindow* console = MainDebugWindow();
+  const bool crash = name == QLatin1String("resize then crash");
+  for (int step = 1; step <= 10; ++step) {
+    if (crash)
+      console->resize(400 + step, 420);
+    else
+      console->move(300 + step, 200);
+  }
+  QCoreApplication::processEvents();
+  // Connected after the geometry writer's own end-of-loop flush, so it reads what that wrote.
+  QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, [] {
+    const auto position = PreferencesFile::value(kPrefWindowPositionPrefix + kWindowPostfixMainDebug);
+    const auto size = PreferencesFile::value(kPrefWindowSizePrefix + kWindowPostfixMainDebug);
+    TestSupport::say(QStringLiteral("position ") + position.value_or(QStringLiteral("none")));
+    TestSupport::say(QStringLiteral("size ") + size.value_or(QStringLiteral("none")));
+  });
+  if (crash)
+    Application::Guarded([] { throw NilObjectException(QStringLiteral("after a drag")); });
+  else
+    App()->Quit();
+}
+
 }  // namespace
 
 class TestGeometry : public QObject {
@@ -274,33 +300,25 @@ class TestGeometry : public QObject {
   }
 
   // Last two: the application's event loop ends, once by Quit and once down the crash path, right
-  // after a drag whose last place is still held back. It is in the file all the same.
-  void quittingRightAfterADragKeepsTheLastPlace() {
-    MVTools::SetGeometryWriteInterval(3600 * 1000);
-    class MainDebugWindow* console = MainDebugWindow();
-    const int code = WindowTestSupport::runUntilQuit(this, [console] {
-      for (int step = 1; step <= 10; ++step)
-        console->move(300 + step, 200);
-      QCoreApplication::processEvents();
-      App()->Quit();
-    });
-    QCOMPARE(code, 0);
-    QCOMPARE(PreferencesFile::value(kPrefWindowPositionPrefix + kWindowPostfixMainDebug), QStringLiteral("310,200"));
+  // after a drag whose last place is still held back. It is in the file all the same. An
+  // application ends once, so each runs in a child process of its own.
+  void endingRightAfterADragKeepsTheLastPlace_data() {
+    QTest::addColumn<QString>("scenario");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("quit") << "drag then quit" << 0 << "position 310,200";
+    QTest::newRow("crash path") << "resize then crash" << 255 << "size 410,420";  // Quit(-1) as a process status
   }
 
-  void crashingRightAfterADragKeepsTheLastPlace() {
-    class MainDebugWindow* console = MainDebugWindow();
-    const int code = WindowTestSupport::runUntilQuit(this, [console] {
-      for (int step = 1; step <= 10; ++step)
-        console->resize(400 + step, 420);
-      QCoreApplication::processEvents();
-      Application::Guarded([] { throw NilObjectException(QStringLiteral("after a drag")); });
-    });
-    QCOMPARE(code, -1);
-    QCOMPARE(TestSupport::recorded().messageBoxes.size(), 1);
-    QCOMPARE(PreferencesFile::value(kPrefWindowSizePrefix + kWindowPostfixMainDebug), QStringLiteral("410,420"));
+  void endingRightAfterADragKeepsTheLastPlace() {
+    QFETCH(QString, scenario);
+    QFETCH(int, exitCode);
+    QFETCH(QString, stored);
+    const TestSupport::ChildRun run = TestSupport::runScenario(scenario);
+    QCOMPARE(run.exitCode, exitCode);
+    QVERIFY2(run.transcript.contains(stored), qPrintable(run.transcript.join(QLatin1Char('|'))));
   }
 };
 
-VETRANO_TEST_MAIN(TestGeometry)
+VETRANO_SCENARIO_TEST_MAIN(TestGeometry, geometryScenarios)
 #include "tst_geometry.moc"

@@ -1,0 +1,31 @@
+# Writes the version header: the version numbers handed in, and the build number, which is the
+# count of commits in the source tree's git history (0 outside a repository or without git).
+# Runs at every build; the header is rewritten only when its text changes, so a new commit
+# rebuilds what includes it and nothing else.
+#   cmake -DSOURCE_DIR=... -DOUTPUT=... -DMAJOR=1 -DMINOR=0 -DBUG=0 -DSTAGE=3 -P VersionHeader.cmake
+set(build 0)
+find_package(Git QUIET)
+if(GIT_FOUND)
+  execute_process(COMMAND ${GIT_EXECUTABLE} -C ${SOURCE_DIR} rev-list --count HEAD
+                  OUTPUT_VARIABLE count RESULT_VARIABLE failed
+                  OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  if(NOT failed AND count MATCHES "^[0-9]+$")
+    set(build ${count})
+  endif()
+endif()
+
+set(text "// Generated at build time by cmake/VersionHeader.cmake.
+#pragma once
+#define VETRANO_VERSION_MAJOR ${MAJOR}
+#define VETRANO_VERSION_MINOR ${MINOR}
+#define VETRANO_VERSION_BUG ${BUG}
+#define VETRANO_VERSION_STAGE ${STAGE}
+#define VETRANO_VERSION_BUILD ${build}
+")
+set(old "")
+if(EXISTS ${OUTPUT})
+  file(READ ${OUTPUT} old)
+endif()
+if(NOT old STREQUAL text)
+  file(WRITE ${OUTPUT} "${text}")
+endif()

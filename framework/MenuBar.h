@@ -1,0 +1,30 @@
+#pragma once
+
+#include "framework/MenuItem.h"
+
+#include <QList>
+#include <QPointer>
+
+class QMenuBar;
+class QWidget;
+
+// The root of a menu tree: its items are the menus, in the order they stand in the bar. The
+// tree is shown through views, Qt menu bars that share its actions and menus, so a change to
+// the tree (an item removed, say) shows in every view at once.
+class MenuBar : public MenuItem {
+  Q_OBJECT
+
+ public:
+  MenuBar() = default;
+
+  // A new view of the tree: a menu bar in parent, or the application-wide menu bar of the
+  // platform when parent is nullptr (the caller owns that one).
+  QMenuBar* NewView(QWidget* parent);
+  QList<QMenuBar*> Views() const;
+
+ protected:
+  void ItemAppended(MenuItem* item) override;
+
+ private:
+  QList<QPointer<QMenuBar>> myViews;
+};
