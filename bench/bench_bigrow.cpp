@@ -8,6 +8,7 @@
 // 60 characters (a tall row) and small messages again. After each phase the process idles for
 // two seconds and reports the CPU time it used meanwhile (work left behind by the phase).
 #include "BenchSupport.h"
+#include "ChannelBench.h"
 
 #include "core/MVPHPDebugManager.h"
 #include "core/MainDebugWindow.h"
@@ -17,7 +18,6 @@
 
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QTcpServer>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
@@ -96,17 +96,9 @@ int main(int argc, char** argv) {
   console->Show();
   Listbox* list = console->Control<Listbox>(QStringLiteral("MainListBox"));
 
-  QTcpServer probe;
-  probe.listen(QHostAddress::LocalHost);
-  const quint16 port = probe.serverPort();
-  probe.close();
-  App()->thePreferences->SetProperty(kPrefDebugMode, QStringLiteral("a"));
-  App()->thePreferences->SetProperty(kPrefActiveListenPort, QString::number(port));
-  console->toogleListenButton_MouseDown();
-  if (!App()->thePHPDebugManager->myServerSocket) {
-    std::fprintf(stderr, "the listener did not start on port %u\n", port);
+  const quint16 port = ChannelBench::startListening();
+  if (!port)
     return 1;
-  }
 
   std::printf("big message: %s characters; %s small messages per phase\n", qPrintable(bytes), qPrintable(count));
   reportSmall("small, no big row:", port, count);

@@ -11,6 +11,7 @@
 // With --keep the PDFs stay in the given folder. With --long-row the newest row is one message of
 // that many bytes in words, so the stall shows what one huge row costs.
 #include "BenchSupport.h"
+#include "ChannelBench.h"
 
 #include "core/MainDebugWindow.h"
 #include "framework/Graphics.h"
@@ -24,7 +25,6 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QPrinter>
-#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -169,14 +169,10 @@ int main(int argc, char** argv) {
   if (counts.empty())
     counts = {10000, 100000};
 
-  QTcpServer probe;
-  probe.listen(QHostAddress::LocalHost);
-  const quint16 port = probe.serverPort();
-  probe.close();
-  App()->thePreferences->SetProperty(kPrefDebugMode, QStringLiteral("a"));
-  App()->thePreferences->SetProperty(kPrefActiveListenPort, QString::number(port));
+  const quint16 port = ChannelBench::startListening();
+  if (!port)
+    return 1;
   class MainDebugWindow* console = MainDebugWindow();
-  console->toogleListenButton_MouseDown();
 
   QTemporaryDir temporary;
   const QString folder = keep.isEmpty() ? temporary.path() : keep;
