@@ -67,8 +67,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::abort();
   }
   static int count = 0;
-  if (++count % 256 == 0) {
-    theConsole->Control<Listbox>(QStringLiteral("MainListBox"))->DeleteAllRows();
+  Listbox* rows = theConsole->Control<Listbox>(QStringLiteral("MainListBox"));
+  if (++count % 16 == 0) {
+    // Paint what arrived: a row's paint must stay bounded whatever its text holds.
+    rows->ListCount();
+    theConsole->grab();
+  }
+  if (count % 256 == 0) {
+    rows->DeleteAllRows();
     DataInspectorWindow()->Control<Listbox>(QStringLiteral("KVListBox"))->DeleteAllRows();
   }
   return 0;
