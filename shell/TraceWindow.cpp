@@ -8,7 +8,6 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -83,6 +82,7 @@ TraceWindow::TraceWindow() {
     button->setMinimumWidth(buttonWidth);
   }
   prepareButton->setDefault(true);
+  SetCancelButton(quitButton);
 
   auto* grid = new QGridLayout(this);
   grid->setContentsMargins(20, 16, 20, 16);
@@ -126,21 +126,6 @@ void TraceWindow::ShowError(const QString& reason, const QString& explanation) {
 void TraceWindow::ShowError(const QString& message) {
   Platform::SystemLog(1, QStringLiteral("Ostrel crashed : ") + message);
   ShowError(message, QString());
-}
-
-void TraceWindow::keyPressEvent(QKeyEvent* event) {
-  if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
-    const char* button = nullptr;
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-      button = "PrepareButton";
-    else if (event->key() == Qt::Key_Escape)
-      button = "PushButton1";
-    if (button) {
-      Control<QPushButton>(QLatin1String(button))->click();
-      return;
-    }
-  }
-  Window::keyPressEvent(event);
 }
 
 void TraceWindow::PrepareButton_Action() {

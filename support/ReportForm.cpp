@@ -9,7 +9,6 @@
 
 #include <QCheckBox>
 #include <QFrame>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -64,6 +63,7 @@ void ReportForm::SetSendControls(QPushButton* sendButton, QPushButton* closeButt
   myCloseButton = closeButton;
   myBusy = busy;
   mySendButton->setDefault(true);
+  SetCancelButton(closeButton);
 }
 
 void ReportForm::OnClick(QPushButton* button, std::function<void()> action) {
@@ -165,19 +165,4 @@ ChasingArrows* ReportForm::MakeBusyIndicator(const QString& name) {
   busy->setGeometry(4, 4, 16, 16);
   busy->hide();
   return busy;
-}
-
-void ReportForm::keyPressEvent(QKeyEvent* event) {
-  if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
-    QPushButton* button = nullptr;
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-      button = mySendButton;
-    else if (event->key() == Qt::Key_Escape)
-      button = myCloseButton;
-    if (button) {
-      button->click();
-      return;
-    }
-  }
-  Window::keyPressEvent(event);
 }

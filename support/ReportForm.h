@@ -59,9 +59,6 @@ class ReportForm : public Window {
   QFrame* MakeSeparator(const QString& name, const QRect& geometry);
   ChasingArrows* MakeBusyIndicator(const QString& name);
 
-  // Return acts on the default button, Escape on the cancel button.
-  void keyPressEvent(QKeyEvent* event) override;
-
  private:
   QPushButton* mySendButton = nullptr;
   QPushButton* myCloseButton = nullptr;
