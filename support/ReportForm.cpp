@@ -8,6 +8,7 @@
 #include "support/MakerSite.h"
 
 #include <QCheckBox>
+#include <QDateTime>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,8 +33,9 @@ bool ReportForm::CancelClose(bool appQuitting) {
   return false;
 }
 
-HTTPSocket::FormData ReportForm::ReportHead(const QString& feedbackType, const Date& now) const {
+HTTPSocket::FormData ReportForm::ReportHead(const QString& feedbackType) const {
   const Application* app = Application::Current();
+  const Date now(QDateTime::currentDateTime());
   auto text = [this](const char* control) { return Control<QLineEdit>(QLatin1String(control))->text(); };
   return {
       {QStringLiteral("Feedback-Type"), feedbackType},
