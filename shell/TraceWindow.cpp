@@ -4,6 +4,7 @@
 #include "framework/Platform.h"
 #include "shell/App.h"
 #include "shell/MVTracer.h"
+#include "support/MakerSite.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -14,8 +15,6 @@
 #include <QUrl>
 
 namespace {
-
-constexpr QLatin1String kSupportAddress("support@morvane.example");
 
 constexpr int kFieldWidth = 451;
 
@@ -134,7 +133,7 @@ void TraceWindow::PrepareButton_Action() {
   const QString body = QStringLiteral(" ") + eol + QStringLiteral("Reason : ") + myReasonField->text() + eol +
                        QStringLiteral("Explanation : ") + myExplanationField->text() + eol +
                        QStringLiteral("Trace : ") + myTraceField->toPlainText() + eol;
-  Platform::ShowURL(QStringLiteral("mailto:") + kSupportAddress + QStringLiteral("?subject=") +
+  Platform::ShowURL(QStringLiteral("mailto:") + MakerSite::SupportAddress() + QStringLiteral("?subject=") +
                     mailtoPart(QStringLiteral("Bug Email")) + QStringLiteral("&body=") + mailtoPart(body));
 }
 
