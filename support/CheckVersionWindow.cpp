@@ -160,8 +160,7 @@ class CheckVersionWindow* CheckVersionWindow() { return ImplicitInstance<class C
 void CheckVersionWindow::Open() { VersionField_Open(); }
 
 void CheckVersionWindow::VersionField_Open() {
-  if (App())
-    Control<QLabel>(QStringLiteral("VersionField"))->setText(App()->GetAppVersion());
+  Control<QLabel>(QStringLiteral("VersionField"))->setText(App()->GetAppVersion());
 }
 
 void CheckVersionWindow::CheckButton_Action() {
