@@ -57,7 +57,7 @@ void setFieldText(Window* window, const char* name, const QString& text) {
 
 App::App(int& argc, char** argv) : Application(argc, argv) {
   setApplicationName(QStringLiteral("Vetrano"));
-  setOrganizationDomain(QStringLiteral("morvane.example"));
+  setOrganizationDomain(MakerSite::Domain());
   MajorVersion = VETRANO_VERSION_MAJOR;
   MinorVersion = VETRANO_VERSION_MINOR;
   BugVersion = VETRANO_VERSION_BUG;

@@ -3,7 +3,6 @@
 #include "framework/Window.h"
 
 class QLabel;
-class QPushButton;
 class Timer;
 
 // The splash window at launch and the About window: the product name and version on the
@@ -18,11 +17,6 @@ class SplashScreen : public Window {
 
   SplashScreen();
 
-  void BevelButton1_Action();
-  bool StaticText2_MouseDown();
-  void Timer1_Action();
-  void StaticText4_Open();
-
  protected:
   void Open() override;
   bool event(QEvent* event) override;
@@ -31,6 +25,11 @@ class SplashScreen : public Window {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  void BevelButton1_Action();
+  bool StaticText2_MouseDown();
+  void Timer1_Action();
+  void StaticText4_Open();
+
   QLabel* myVersionLabel;
   QLabel* myPageLabel;
   Timer* myTimer;

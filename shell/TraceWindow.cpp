@@ -4,19 +4,17 @@
 #include "framework/Platform.h"
 #include "shell/App.h"
 #include "shell/MVTracer.h"
+#include "support/MakerSite.h"
 
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QUrl>
 
 namespace {
-
-constexpr QLatin1String kSupportAddress("support@morvane.example");
 
 constexpr int kFieldWidth = 451;
 
@@ -83,6 +81,7 @@ TraceWindow::TraceWindow() {
     button->setMinimumWidth(buttonWidth);
   }
   prepareButton->setDefault(true);
+  SetCancelButton(quitButton);
 
   auto* grid = new QGridLayout(this);
   grid->setContentsMargins(20, 16, 20, 16);
@@ -128,28 +127,13 @@ void TraceWindow::ShowError(const QString& message) {
   ShowError(message, QString());
 }
 
-void TraceWindow::keyPressEvent(QKeyEvent* event) {
-  if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
-    const char* button = nullptr;
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-      button = "PrepareButton";
-    else if (event->key() == Qt::Key_Escape)
-      button = "PushButton1";
-    if (button) {
-      Control<QPushButton>(QLatin1String(button))->click();
-      return;
-    }
-  }
-  Window::keyPressEvent(event);
-}
-
 void TraceWindow::PrepareButton_Action() {
   // The mail program gets the body as one query value, so any reason text stays intact.
   const QString eol = Platform::EndOfLine();
   const QString body = QStringLiteral(" ") + eol + QStringLiteral("Reason : ") + myReasonField->text() + eol +
                        QStringLiteral("Explanation : ") + myExplanationField->text() + eol +
                        QStringLiteral("Trace : ") + myTraceField->toPlainText() + eol;
-  Platform::ShowURL(QStringLiteral("mailto:") + kSupportAddress + QStringLiteral("?subject=") +
+  Platform::ShowURL(QStringLiteral("mailto:") + MakerSite::SupportAddress() + QStringLiteral("?subject=") +
                     mailtoPart(QStringLiteral("Bug Email")) + QStringLiteral("&body=") + mailtoPart(body));
 }
 

@@ -16,10 +16,6 @@ class TraceWindow : public Window {
   void ShowError(const QString& reason, const QString& explanation);
   void ShowError(const QString& message);
 
- protected:
-  // Return acts on the default button "Request Support", Escape on the cancel button "Quit".
-  void keyPressEvent(QKeyEvent* event) override;
-
  private:
   void PrepareButton_Action();
   void PushButton1_Action();

@@ -160,23 +160,20 @@ class CheckVersionWindow* CheckVersionWindow() { return ImplicitInstance<class C
 void CheckVersionWindow::Open() { VersionField_Open(); }
 
 void CheckVersionWindow::VersionField_Open() {
-  if (App())
-    Control<QLabel>(QStringLiteral("VersionField"))->setText(App()->GetAppVersion());
+  Control<QLabel>(QStringLiteral("VersionField"))->setText(App()->GetAppVersion());
 }
 
 void CheckVersionWindow::CheckButton_Action() {
   Control(QStringLiteral("ProgressIndicator"))->setVisible(true);
-  myDontCloseWindow = true;
-  myCheck.emplace();
+  myDontCloseWindow.emplace();
   Control(QStringLiteral("CheckButton"))->setEnabled(false);
   myVersionSocket->CheckVersion(MakerSite::VersionList(), Control<QLabel>(QStringLiteral("VersionField"))->text());
 }
 
 void CheckVersionWindow::versionSocket_Finished(int code) {
   Q_UNUSED(code);
-  myDontCloseWindow = false;
   // A quit asked for during the check goes on from here.
-  myCheck.reset();
+  myDontCloseWindow.reset();
   Control(QStringLiteral("CheckButton"))->setEnabled(true);
   Control(QStringLiteral("ProgressIndicator"))->setVisible(false);
   Control<QPlainTextEdit>(QStringLiteral("ReleaseNotesField"))->setPlainText(myVersionSocket->ReleaseNotes());

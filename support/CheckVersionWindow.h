@@ -28,9 +28,8 @@ class CheckVersionWindow : public Window {
   void OpenInfoPageButton_Action();
   void VersionField_Open();
 
-  bool myDontCloseWindow = false;
-  // Holds a quit back while a check runs.
-  std::optional<Application::Operation> myCheck;
+  // Set while a check runs: refuses a close, and holds a quit back until the check ends.
+  std::optional<Application::Operation> myDontCloseWindow;
   MacPADVersionCheckSocket* myVersionSocket = nullptr;
 };
 

@@ -68,8 +68,6 @@ QString keyboardScript() {
 }
 
 bool hasMenuBar() {
-  if (QCoreApplication::instance()->findChild<QObject*>(QStringLiteral("MenuBar1")))
-    return true;
   if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
     return false;
   const QWidgetList widgets = QApplication::allWidgets();

@@ -4,7 +4,8 @@ namespace MakerSite {
 
 namespace {
 
-const QString kMakerBase = QStringLiteral("http://www.morvane.example");
+const QString kMakerDomain = QStringLiteral("morvane.example");
+const QString kMakerBase = QStringLiteral("http://www.") + kMakerDomain;
 
 QString& base() {
   static QString theBase = kMakerBase;
@@ -14,6 +15,9 @@ QString& base() {
 QString address(const char* path) { return base() + QLatin1String(path); }
 
 }  // namespace
+
+QString Domain() { return kMakerDomain; }
+QString SupportAddress() { return QStringLiteral("support@") + kMakerDomain; }
 
 QString Base() { return base(); }
 

@@ -3,8 +3,15 @@
 #include <QString>
 
 // The maker's web site: its pages, the published version list and the report endpoint, all in
-// one place. Tests point the whole site at a server of their own with SetBase.
+// one place, with the maker's domain and support mail address. Tests point the whole site at a
+// server of their own with SetBase; the domain and the mail address stay the maker's.
 namespace MakerSite {
+
+// The maker's internet domain, "morvane.example", which is also the application's organisation
+// domain.
+QString Domain();
+// The address that the fatal-error window's support mail goes to.
+QString SupportAddress();
 
 // The site's scheme and host as the application addresses them: "http://www.morvane.example".
 QString Base();

@@ -8,8 +8,8 @@
 #include "support/MakerSite.h"
 
 #include <QCheckBox>
+#include <QDateTime>
 #include <QFrame>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -33,8 +33,9 @@ bool ReportForm::CancelClose(bool appQuitting) {
   return false;
 }
 
-HTTPSocket::FormData ReportForm::ReportHead(const QString& feedbackType, const Date& now) const {
+HTTPSocket::FormData ReportForm::ReportHead(const QString& feedbackType) const {
   const Application* app = Application::Current();
+  const Date now(QDateTime::currentDateTime());
   auto text = [this](const char* control) { return Control<QLineEdit>(QLatin1String(control))->text(); };
   return {
       {QStringLiteral("Feedback-Type"), feedbackType},
@@ -64,6 +65,7 @@ void ReportForm::SetSendControls(QPushButton* sendButton, QPushButton* closeButt
   myCloseButton = closeButton;
   myBusy = busy;
   mySendButton->setDefault(true);
+  SetCancelButton(closeButton);
 }
 
 void ReportForm::OnClick(QPushButton* button, std::function<void()> action) {
@@ -165,19 +167,4 @@ ChasingArrows* ReportForm::MakeBusyIndicator(const QString& name) {
   busy->setGeometry(4, 4, 16, 16);
   busy->hide();
   return busy;
-}
-
-void ReportForm::keyPressEvent(QKeyEvent* event) {
-  if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
-    QPushButton* button = nullptr;
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-      button = mySendButton;
-    else if (event->key() == Qt::Key_Escape)
-      button = myCloseButton;
-    if (button) {
-      button->click();
-      return;
-    }
-  }
-  Window::keyPressEvent(event);
 }

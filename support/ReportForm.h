@@ -4,7 +4,6 @@
 #include "framework/Window.h"
 
 class ChasingArrows;
-class Date;
 class QCheckBox;
 class QFrame;
 class QLabel;
@@ -31,8 +30,8 @@ class ReportForm : public Window {
   explicit ReportForm(const QString& title);
 
   // The fields every report starts with, "Feedback-Type" to "Client-System", with the sender's
-  // data from the controls NameField, EmailField and CompanyField.
-  HTTPSocket::FormData ReportHead(const QString& feedbackType, const Date& now) const;
+  // data from the controls NameField, EmailField and CompanyField, dated now.
+  HTTPSocket::FormData ReportHead(const QString& feedbackType) const;
   // The text of the control MessageField as the user typed it, line breaks as line feeds.
   QString MessageText() const;
 
@@ -58,9 +57,6 @@ class ReportForm : public Window {
   QPushButton* MakeButton(const QString& name, const QString& caption, const QRect& geometry);
   QFrame* MakeSeparator(const QString& name, const QRect& geometry);
   ChasingArrows* MakeBusyIndicator(const QString& name);
-
-  // Return acts on the default button, Escape on the cancel button.
-  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   QPushButton* mySendButton = nullptr;

@@ -1,16 +1,9 @@
 #include "support/SendBugReport.h"
 
-#include "framework/Application.h"
-#include "framework/ChasingArrows.h"
-#include "framework/Date.h"
 #include "support/MVToolsSystemData.h"
 
 #include <QCheckBox>
-#include <QDateTime>
-#include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QPushButton>
 
 namespace {
 constexpr int kLabelLeft = 4;
@@ -58,8 +51,7 @@ SendBugReport::SendBugReport() : ReportForm(QStringLiteral("Bug Reporter")) {
 class SendBugReport* SendBugReport() { return ImplicitInstance<class SendBugReport>(); }
 
 void SendBugReport::PushButton1_Action() {
-  const Date now(QDateTime::currentDateTime());
-  HTTPSocket::FormData form = ReportHead(QStringLiteral("*** In app bug report ***"), now);
+  HTTPSocket::FormData form = ReportHead(QStringLiteral("*** In app bug report ***"));
   form.append({QStringLiteral("Bug-Code"), Control<QLineEdit>(QStringLiteral("ErrorCode"))->text()});
   form.append({QStringLiteral("Bug-Message"), Control<QLineEdit>(QStringLiteral("ErrorMessage"))->text()});
   form.append({QStringLiteral("Client-Message"), MessageText()});

@@ -1,16 +1,6 @@
 #include "support/SendFeedback.h"
 
-#include "framework/Application.h"
-#include "framework/ChasingArrows.h"
-#include "framework/Date.h"
-
-#include <QCheckBox>
-#include <QDateTime>
 #include <QGuiApplication>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QPushButton>
 #include <QScreen>
 #include <QStyle>
 
@@ -53,8 +43,7 @@ SendFeedback::SendFeedback() : ReportForm(QStringLiteral("Send Report")) {
 class SendFeedback* SendFeedback() { return ImplicitInstance<class SendFeedback>(); }
 
 void SendFeedback::PushButton1_Action() {
-  const Date now(QDateTime::currentDateTime());
-  HTTPSocket::FormData form = ReportHead(QStringLiteral("*** In app feedback ***"), now);
+  HTTPSocket::FormData form = ReportHead(QStringLiteral("*** In app feedback ***"));
   form.append({QStringLiteral("Client-Message"), MessageText()});
   Send(form);
 }
