@@ -22,8 +22,6 @@
 #include <QPainter>
 #include <QPushButton>
 
-const QString MainDebugWindow::kGeometryPostfix = QStringLiteral("vetrMainDebug");
-
 namespace {
 
 constexpr int kBandHeight = 60;
@@ -230,17 +228,17 @@ bool MainDebugWindow::FilePrint() {
 }
 
 void MainDebugWindow::Open() {
-  MVTools::SetWindowPositionBasedOnPostfix(this, kGeometryPostfix);
-  MVTools::SetWindowSizeBasedOnPostfix(this, kGeometryPostfix);
+  MVTools::SetWindowPositionBasedOnPostfix(this, kWindowPostfixMainDebug);
+  MVTools::SetWindowSizeBasedOnPostfix(this, kWindowPostfixMainDebug);
   myCMM->addAction(kClearMessages);
   myOnButton = switchPicture(onButton(), maskButton());
   myOffButton = switchPicture(offButton(), maskButton());
   mySwitch->SetBackdrop(myOffButton);
 }
 
-void MainDebugWindow::Moved() { MVTools::SaveWindowPositionBasedOnPostfix(this, kGeometryPostfix); }
+void MainDebugWindow::Moved() { MVTools::SaveWindowPositionBasedOnPostfix(this, kWindowPostfixMainDebug); }
 
-void MainDebugWindow::Resized() { MVTools::SaveWindowSizeBasedOnPostfix(this, kGeometryPostfix); }
+void MainDebugWindow::Resized() { MVTools::SaveWindowSizeBasedOnPostfix(this, kWindowPostfixMainDebug); }
 
 void MainDebugWindow::resizeEvent(QResizeEvent* event) {
   layoutControls();
