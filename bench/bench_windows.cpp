@@ -172,7 +172,7 @@ Spread spreadOf(std::vector<double> values) {
 Spread drag(bool writeEach) {
   class MainDebugWindow* console = MainDebugWindow();
   MVPreferences* prefs = App()->thePreferences.get();
-  const QString key = kPrefWindowPositionPrefix + MainDebugWindow::kGeometryPostfix;
+  const QString key = kPrefWindowPositionPrefix + kWindowPostfixMainDebug;
   std::vector<double> perEvent;
   QEventLoop loop;
   QTimer tick;

@@ -23,6 +23,13 @@ const Color kBlack = Color::FromRGB(0x000000);
 const Color kKind1Text = Color::FromRGB(0x990033);
 const QString kBoldPrefix = QStringLiteral("  ...");
 
+void drawPageDecoration(Graphics& g, int page) {
+  const QString footer = ConsolePrintJob::Footer(page);
+  g.ForeColor = kBlack;
+  g.DrawString(footer, g.Width() - g.StringWidth(footer) - kFooterFromRight, g.Height() - kFooterBaselineFromBottom);
+  g.DrawLine(0, g.Height() - kFooterLineFromBottom, g.Width(), g.Height() - kFooterLineFromBottom);
+}
+
 }  // namespace
 
 ConsolePrintJob::ConsolePrintJob(Listbox& list) {
@@ -42,39 +49,29 @@ bool ConsolePrintJob::Run() {
   return true;
 }
 
-void ConsolePrintJob::drawPageDecoration(Graphics& g) {
-  g.ForeColor = kBlack;
-  g.DrawString(myFooter, g.Width() - g.StringWidth(myFooter) - kFooterFromRight,
-               g.Height() - kFooterBaselineFromBottom);
-  g.DrawLine(0, g.Height() - kFooterLineFromBottom, g.Width(), g.Height() - kFooterLineFromBottom);
-}
-
 void ConsolePrintJob::Print(Graphics& g) {
-  myY = kTop;
-  myWrapWidth = g.Width() - kWrapMargin;
-  myPage = 1;
-  myFooter = Footer(myPage);
-  drawPageDecoration(g);
+  const int wrapWidth = g.Width() - kWrapMargin;
+  int page = 1;
+  int y = kTop;  // the baseline of the next row
+  drawPageDecoration(g, page);
 
   for (const Row& row : myRows) {
     // Tested before the row is drawn: a row that starts above the limit is drawn whole.
-    if (g.Height() - kBottomMargin < myY) {
+    if (g.Height() - kBottomMargin < y) {
       g.NextPage();
-      ++myPage;
-      myY = kTop;
-      myFooter = Footer(myPage);
-      drawPageDecoration(g);
+      y = kTop;
+      drawPageDecoration(g, ++page);
     }
     // Measured with the boldness the previous row left.
-    const int height = g.StringHeight(row.text, myWrapWidth);
+    const int height = g.StringHeight(row.text, wrapWidth);
     if (row.picture)
-      g.DrawPicture(row.picture, kIconLeft, myY - row.picture->Height() / 2);
+      g.DrawPicture(row.picture, kIconLeft, y - row.picture->Height() / 2);
     if (!row.text.isEmpty()) {
       g.Bold = row.text.startsWith(kBoldPrefix);
       g.ForeColor = row.kind == 1 ? kKind1Text : kBlack;
-      g.DrawString(row.text, kTextLeft, myY, myWrapWidth);
+      g.DrawString(row.text, kTextLeft, y, wrapWidth);
     }
-    myY += height + kRowGap;
+    y += height + kRowGap;
     QCoreApplication::processEvents();
   }
 }

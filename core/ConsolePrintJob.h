@@ -35,12 +35,5 @@ class ConsolePrintJob {
   static QString Footer(int n);
 
  private:
-  void drawPageDecoration(Graphics& g);
-
   std::vector<Row> myRows;
-  // The baseline of the next row.
-  int myY = 0;
-  int myWrapWidth = 0;
-  int myPage = 0;
-  QString myFooter;
 };

@@ -1,5 +1,6 @@
 #include "core/DataInspectorWindow.h"
 
+#include "core/ListStripes.h"
 #include "framework/Application.h"
 #include "framework/Listbox.h"
 #include "prefs/MVPreferences.h"
@@ -10,8 +11,6 @@
 
 namespace {
 
-const QColor kStripe(0xE1, 0xEB, 0xFF);
-const QColor kPlain(0xFF, 0xFF, 0xFF);
 const QString kClearList = QStringLiteral("Clear List");
 
 }  // namespace
@@ -49,7 +48,7 @@ DataInspectorWindow::DataInspectorWindow() {
 class DataInspectorWindow* DataInspectorWindow() { return ImplicitInstance<class DataInspectorWindow>(); }
 
 QColor DataInspectorWindow::KVListBox_CellBackgroundPaint(const QModelIndex& index) const {
-  return index.row() % 2 == 1 ? kStripe : kPlain;
+  return ListStripes::BackgroundOf(index.row());
 }
 
 bool DataInspectorWindow::KVListBox_MouseDown(const QPoint& pos, bool contextual) {

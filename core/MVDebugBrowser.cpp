@@ -1,5 +1,6 @@
 #include "core/MVDebugBrowser.h"
 
+#include "core/ListStripes.h"
 #include "framework/Application.h"
 #include "framework/HTMLViewer.h"
 #include "framework/Listbox.h"
@@ -13,8 +14,6 @@
 namespace {
 
 const QString kTitle = QStringLiteral("Debug Browser");
-const QColor kStripe(0xE1, 0xEB, 0xFF);
-const QColor kPlain(0xFF, 0xFF, 0xFF);
 const QColor kStatusColour(0x3F, 0x3F, 0x3F);
 constexpr int kStatusLength = 70;
 
@@ -178,7 +177,7 @@ bool MVDebugBrowser::MainListBox_CellClick(int row, int column) {
 }
 
 QColor MVDebugBrowser::MainListBox_CellBackgroundPaint(const QModelIndex& index) const {
-  return index.row() % 2 == 1 ? kStripe : kPlain;
+  return ListStripes::BackgroundOf(index.row());
 }
 
 void MVDebugBrowser::HTMLViewer1_DocumentBegin(const QString& address) {

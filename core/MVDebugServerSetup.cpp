@@ -7,7 +7,6 @@
 
 #include <QButtonGroup>
 #include <QFrame>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -73,8 +72,9 @@ MVDebugServerSetup::MVDebugServerSetup() {
   myPassiveURLField = addField(this, QStringLiteral("PassiveURLField"), QRect(390, 178, 292, 0));
   myPassiveSecretField = addField(this, QStringLiteral("PassiveSecretField"), QRect(390, 234, 292, 0));
 
-  myDoSaveButton = addButton(this, QStringLiteral("DoSaveButton"), QStringLiteral("Save"), QRect(582, 294, 100, 30));
-  myDoSaveButton->setDefault(true);
+  QPushButton* saveButton =
+      addButton(this, QStringLiteral("DoSaveButton"), QStringLiteral("Save"), QRect(582, 294, 100, 30));
+  saveButton->setDefault(true);
 
   addLabel(this, QStringLiteral("StaticText1"),
            QStringLiteral("If selected, your PHP application actively posts back data. Thus, your web-server needs "
@@ -90,7 +90,9 @@ MVDebugServerSetup::MVDebugServerSetup() {
                               QRect(390, 158, 292, 18));
   urlLabel->setBuddy(myPassiveURLField);
 
-  myPushButton2 = addButton(this, QStringLiteral("PushButton2"), QStringLiteral("Close"), QRect(472, 294, 100, 30));
+  QPushButton* closeButton =
+      addButton(this, QStringLiteral("PushButton2"), QStringLiteral("Close"), QRect(472, 294, 100, 30));
+  SetCancelButton(closeButton);
 
   QLabel* note = addLabel(this, QStringLiteral("StaticText5"),
                           QStringLiteral("Note: 'PHP Passive Mode' not yet implemented"), QRect(20, 300, 400, 20));
@@ -110,9 +112,9 @@ MVDebugServerSetup::MVDebugServerSetup() {
 
   connect(myModeButtons, &QButtonGroup::idClicked, this,
           [this](int index) { Application::Guarded([this, index] { ModeButton_Action(index); }); });
-  connect(myDoSaveButton, &QPushButton::clicked, this,
+  connect(saveButton, &QPushButton::clicked, this,
           [this] { Application::Guarded([this] { DoSaveButton_Action(); }); });
-  connect(myPushButton2, &QPushButton::clicked, this,
+  connect(closeButton, &QPushButton::clicked, this,
           [this] { Application::Guarded([this] { PushButton2_Action(); }); });
 }
 
@@ -157,17 +159,3 @@ void MVDebugServerSetup::DoSaveButton_Action() {
 }
 
 void MVDebugServerSetup::PushButton2_Action() { Close(); }
-
-void MVDebugServerSetup::keyPressEvent(QKeyEvent* event) {
-  switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-      myDoSaveButton->click();
-      return;
-    case Qt::Key_Escape:
-      myPushButton2->click();
-      return;
-    default:
-      Window::keyPressEvent(event);
-  }
-}

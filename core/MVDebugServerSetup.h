@@ -4,7 +4,6 @@
 
 class QButtonGroup;
 class QLineEdit;
-class QPushButton;
 class QRadioButton;
 
 // The Settings window of the debugger's connection: the active mode with its listen port, or the
@@ -25,7 +24,6 @@ class MVDebugServerSetup : public Window {
 
  protected:
   void Open() override;
-  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void enableFieldsFor(int mode);
@@ -34,8 +32,6 @@ class MVDebugServerSetup : public Window {
   QLineEdit* myActiveListenPort;
   QLineEdit* myPassiveURLField;
   QLineEdit* myPassiveSecretField;
-  QPushButton* myDoSaveButton;
-  QPushButton* myPushButton2;
 };
 
 class MVDebugServerSetup* MVDebugServerSetup();

@@ -28,8 +28,6 @@ class MVDebugSourceBrowser : public Window {
 
   // Records never move: the popup's rows point at them.
   const std::deque<MVFilePointer>& Files() const { return myFiles; }
-  // The file the field shows (or is filling in), nullptr before the first one.
-  const MVFilePointer* ShownFile() const { return myShownFile; }
   // True until the whole of the shown file is in the field. A long file goes in a part per
   // event-loop turn, so that the window (and the application) keeps answering meanwhile.
   bool IsFilling() const;
@@ -51,7 +49,7 @@ class MVDebugSourceBrowser : public Window {
   QPlainTextEdit* mySourceViewField;
   QLabel* myHelpInfo;
 
-  const MVFilePointer* myShownFile = nullptr;
+  const MVFilePointer* myShownFile = nullptr;  // the file the field shows or is filling in
   qsizetype myFilled = 0;     // characters of the shown file in the field
   qsizetype myLineLength = 0;  // of the field's last line so far
   QTimer myFillTimer;

@@ -14,6 +14,7 @@
 #include "shell/App.h"
 #include "shell/Pictures.h"
 
+#include <QByteArrayView>
 #include <QScopeGuard>
 #include <cstring>
 
@@ -156,18 +157,15 @@ class MainDebugWindow* MVPHPDebugManager::console() const {
 }
 
 void MVPHPDebugManager::processIncoming(const QByteArray& data) {
-  bool wasUtf8 = false;
-  const QString text = Text::DecodeBytes(data, &wasUtf8);
   try {
-    // The parser reads UTF-8: the bytes as they came when they are, else the decoded text.
-    dispatch(text, wasUtf8 ? data : text.toUtf8());
+    dispatch(data);
   } catch (...) {
     const QString code =
         VisitRuntimeException(std::current_exception(), [](const RuntimeException* e) {
           return App::DescribeException(e);
         });
     try {
-      console()->ShowString(2, text);
+      console()->ShowString(2, Text::DecodeBytes(data));
       console()->ShowString(2, QStringLiteral("Vetrano: Internal erro [") + code + QStringLiteral("]"));
     } catch (...) {
       // Without a console there is nowhere left to report to.
@@ -175,9 +173,12 @@ void MVPHPDebugManager::processIncoming(const QByteArray& data) {
   }
 }
 
-void MVPHPDebugManager::dispatch(const QString& text, const QByteArray& utf8) {
+void MVPHPDebugManager::dispatch(const QByteArray& data) {
   using MVXMLExtensions::GetSimpleTextValue;
 
+  // The parser reads UTF-8: the bytes as they came when they are, else their decoded text. The
+  // whole document becomes text only for the rows that show it.
+  const QByteArray utf8 = QByteArrayView(data).isValidUtf8() ? data : Text::DecodeBytes(data).toUtf8();
   pugi::xml_document document;
   // Whitespace-only text between elements is dropped; no DTD is read and no entity expanded.
   const pugi::xml_parse_result parsed =
@@ -212,7 +213,8 @@ void MVPHPDebugManager::dispatch(const QString& text, const QByteArray& utf8) {
   } else if (type == QLatin1String("state")) {
     showState(root);
   } else {
-    console()->ShowString(2, help_16(), QStringLiteral("'") + type + QStringLiteral("': ") + text);
+    console()->ShowString(2, help_16(),
+                          QStringLiteral("'") + type + QStringLiteral("': ") + Text::DecodeBytes(data));
   }
 }
 

@@ -34,7 +34,7 @@ class MVPHPDebugManager {
 
  private:
   class MainDebugWindow* console() const;
-  void dispatch(const QString& text, const QByteArray& utf8);
+  void dispatch(const QByteArray& data);
   void showMessage(const QString& message);
   void showTrace(const pugi::xml_node& root);
   void showState(const pugi::xml_node& root);

@@ -1,7 +1,5 @@
 #include "core/MVXMLExtensions.h"
 
-#include "framework/RuntimeException.h"
-
 #include <cstring>
 
 namespace MVXMLExtensions {
@@ -32,15 +30,6 @@ QString TextOf(const pugi::xml_node& node) {
 
 QString GetSimpleTextValue(const pugi::xml_node& node, const pugi::xpath_query& query) {
   return TextOf(query.evaluate_node(node).node());
-}
-
-QString GetSimpleTextValue(const pugi::xml_node& node, const QString& path) {
-  try {
-    const pugi::xpath_query query(path.toUtf8().constData());
-    return GetSimpleTextValue(node, query);
-  } catch (const pugi::xpath_exception& e) {
-    throw XmlException(QString::fromUtf8(e.what()));
-  }
 }
 
 Nodes Children(const Nodes& parents, const char* name) {

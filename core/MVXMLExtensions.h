@@ -11,8 +11,8 @@ namespace MVXMLExtensions {
 using Nodes = std::vector<pugi::xml_node>;
 
 // The text of the first node the query selects: the value of its first child, or "" when the
-// query selects nothing or the node has no child. A malformed path throws XmlException.
-QString GetSimpleTextValue(const pugi::xml_node& node, const QString& path);
+// query selects nothing or the node has no child. Every path the parser reads is fixed, so it
+// comes compiled once.
 QString GetSimpleTextValue(const pugi::xml_node& node, const pugi::xpath_query& query);
 
 // The value of the node's first child as text; "" for a null node or one without children.

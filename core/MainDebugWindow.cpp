@@ -1,6 +1,7 @@
 #include "core/MainDebugWindow.h"
 
 #include "core/ConsolePrintJob.h"
+#include "core/ListStripes.h"
 #include "core/MVDebugServerSetup.h"
 #include "core/MVDebugSourceBrowser.h"
 #include "core/MVPHPDebugManager.h"
@@ -22,14 +23,10 @@
 #include <QPainter>
 #include <QPushButton>
 
-const QString MainDebugWindow::kGeometryPostfix = QStringLiteral("vetrMainDebug");
-
 namespace {
 
 constexpr int kBandHeight = 60;
 constexpr int kSwitchSize = 48;
-const QColor kStripe(0xE1, 0xEB, 0xFF);
-const QColor kPlain(0xFF, 0xFF, 0xFF);
 const QColor kKind1Text(0x99, 0x00, 0x33);
 const QColor kHelpTextColour(0x3F, 0x3F, 0x3F);
 
@@ -184,7 +181,7 @@ MVPHPDebugManager& MainDebugWindow::manager() const {
 }
 
 QColor MainDebugWindow::MainListBox_CellBackgroundPaint(const QModelIndex& index) const {
-  return index.row() % 2 == 1 ? kStripe : kPlain;
+  return ListStripes::BackgroundOf(index.row());
 }
 
 bool MainDebugWindow::MainListBox_MouseDown(const QPoint& pos, bool contextual) {
@@ -230,17 +227,17 @@ bool MainDebugWindow::FilePrint() {
 }
 
 void MainDebugWindow::Open() {
-  MVTools::SetWindowPositionBasedOnPostfix(this, kGeometryPostfix);
-  MVTools::SetWindowSizeBasedOnPostfix(this, kGeometryPostfix);
+  MVTools::SetWindowPositionBasedOnPostfix(this, kWindowPostfixMainDebug);
+  MVTools::SetWindowSizeBasedOnPostfix(this, kWindowPostfixMainDebug);
   myCMM->addAction(kClearMessages);
   myOnButton = switchPicture(onButton(), maskButton());
   myOffButton = switchPicture(offButton(), maskButton());
   mySwitch->SetBackdrop(myOffButton);
 }
 
-void MainDebugWindow::Moved() { MVTools::SaveWindowPositionBasedOnPostfix(this, kGeometryPostfix); }
+void MainDebugWindow::Moved() { MVTools::SaveWindowPositionBasedOnPostfix(this, kWindowPostfixMainDebug); }
 
-void MainDebugWindow::Resized() { MVTools::SaveWindowSizeBasedOnPostfix(this, kGeometryPostfix); }
+void MainDebugWindow::Resized() { MVTools::SaveWindowSizeBasedOnPostfix(this, kWindowPostfixMainDebug); }
 
 void MainDebugWindow::resizeEvent(QResizeEvent* event) {
   layoutControls();

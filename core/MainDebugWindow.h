@@ -49,8 +49,6 @@ class MainDebugWindow : public Window {
   PicturePtr myOnButton;
   PicturePtr myOffButton;
 
-  static const QString kGeometryPostfix;
-
  protected:
   void Open() override;
   void Moved() override;

@@ -100,7 +100,11 @@ GeometryWriter* writer() {
   return theWriter.data();
 }
 
-QString currentValue(MVPreferences* prefs, const QString& key) {
+// What the store holds for key once the held-back writes are done; "" without a store.
+QString savedValue(const QString& key) {
+  MVPreferences* prefs = store();
+  if (!prefs)
+    return {};
   return theWriter ? theWriter->value(prefs, key) : prefs->GetProperty(key).StringValue();
 }
 
@@ -141,10 +145,7 @@ bool onSomeScreen(const Window* w, const QPoint& topLeft) {
 void SetWindowPositionBasedOnPostfix(Window* w, const QString& postfix) {
   if (!w)
     return;
-  MVPreferences* prefs = store();
-  if (!prefs)
-    return;
-  const QString saved = currentValue(prefs, kPrefWindowPositionPrefix + postfix);
+  const QString saved = savedValue(kPrefWindowPositionPrefix + postfix);
   if (saved.isEmpty())
     return;
   const QPoint topLeft(field(saved, 0), field(saved, 1));
@@ -159,10 +160,7 @@ void SetWindowPositionBasedOnPostfix(Window* w, const QString& postfix) {
 void SetWindowSizeBasedOnPostfix(Window* w, const QString& postfix) {
   if (!w || !isResizable(w))
     return;
-  MVPreferences* prefs = store();
-  if (!prefs)
-    return;
-  const QString saved = currentValue(prefs, kPrefWindowSizePrefix + postfix);
+  const QString saved = savedValue(kPrefWindowSizePrefix + postfix);
   if (saved.isEmpty())
     return;
   int width = field(saved, 0);
