@@ -199,7 +199,7 @@ class TestHTTPSocket : public QObject {
     socket.Post(server.url("/emu.php"), 1);
     QCOMPARE(socket.HTTPStatusCode(), status);
     // The status belongs to one request: a later failure does not keep it.
-    socket.Post(QStringLiteral("http://127.0.0.1:%1/").arg(closedPort()), 1);
+    socket.Post(QStringLiteral("http://127.0.0.1:%1/").arg(TestSupport::freePort()), 1);
     QCOMPARE(socket.HTTPStatusCode(), 0);
     QCOMPARE(socket.ErrorCode(), HTTPSocket::LostConnection);
   }
@@ -223,7 +223,7 @@ class TestHTTPSocket : public QObject {
   void refusedConnection() {
     HTTPSocket socket;
     socket.yield = true;
-    socket.Post(QStringLiteral("http://127.0.0.1:%1/emu.php").arg(closedPort()), 5);
+    socket.Post(QStringLiteral("http://127.0.0.1:%1/emu.php").arg(TestSupport::freePort()), 5);
     QCOMPARE(socket.ErrorCode(), HTTPSocket::LostConnection);
   }
 
@@ -314,7 +314,7 @@ class TestHTTPSocket : public QObject {
   void asyncError_data() {
     QTest::addColumn<QString>("url");
     QTest::addColumn<int>("code");
-    QTest::newRow("refused") << QStringLiteral("http://127.0.0.1:%1/").arg(closedPort()) << int(HTTPSocket::LostConnection);
+    QTest::newRow("refused") << QStringLiteral("http://127.0.0.1:%1/").arg(TestSupport::freePort()) << int(HTTPSocket::LostConnection);
     QTest::newRow("bad address") << "gopher://127.0.0.1/" << int(HTTPSocket::HostNotFound);
   }
 

@@ -367,7 +367,7 @@ class TestReportForms : public QObject {
       server = std::make_unique<LoopbackServer>(LoopbackServer::Mode(mode), reply);
       MakerSite::SetBase(server->base());
     } else {
-      MakerSite::SetBase(QStringLiteral("http://127.0.0.1:%1").arg(closedPort()));
+      MakerSite::SetBase(QStringLiteral("http://127.0.0.1:%1").arg(TestSupport::freePort()));
     }
     ReportForm* window = formNamed(form);
     window->Show();
