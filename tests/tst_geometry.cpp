@@ -1,5 +1,5 @@
+#include "PreferencesFile.h"
 #include "TestSupport.h"
-#include "WindowTestSupport.h"
 
 #include "core/DataInspectorWindow.h"
 #include "core/MainDebugWindow.h"

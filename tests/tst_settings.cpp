@@ -1,5 +1,5 @@
+#include "PreferencesFile.h"
 #include "TestSupport.h"
-#include "WindowTestSupport.h"
 
 #include "core/MVDebugServerSetup.h"
 #include "core/MVDebugServerSocket.h"

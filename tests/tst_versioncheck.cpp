@@ -8,8 +8,6 @@
 #include "support/MakerSite.h"
 
 #include <QAbstractButton>
-#include <QLabel>
-#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -81,14 +79,7 @@ T* control(QWidget* window, const char* name) {
 }
 
 QString shown(QWidget* window, const char* name) {
-  QObject* o = window->findChild<QObject*>(QLatin1String(name));
-  if (auto* label = qobject_cast<QLabel*>(o))
-    return label->text();
-  if (auto* field = qobject_cast<QLineEdit*>(o))
-    return field->text();
-  if (auto* notes = qobject_cast<QPlainTextEdit*>(o))
-    return notes->toPlainText();
-  return QStringLiteral("<no such control>");
+  return WindowTesting::textOf(window->findChild<QWidget*>(QLatin1String(name)));
 }
 
 bool enabled(QWidget* window, const char* name) { return control<QWidget>(window, name)->isEnabled(); }
