@@ -251,10 +251,12 @@ class TestHTTPSocket : public QObject {
   }
 
   void timeOutRestartsOnProgress() {
+    // Five pieces 600 ms apart: three seconds in all, and never a gap a loaded machine could
+    // stretch to the two-second limit.
     LoopbackServer server(LoopbackServer::Trickle);
     HTTPSocket socket;
     socket.yield = true;
-    QCOMPARE(socket.Get(server.url("/"), 1), QByteArray("abcde"));
+    QCOMPARE(socket.Get(server.url("/"), 2), QByteArray("abcde"));
     QCOMPARE(socket.ErrorCode(), 0);
   }
 
@@ -341,9 +343,10 @@ class TestHTTPSocket : public QObject {
     int events = 0;
     connect(&socket, &HTTPSocket::PageReceived, this, [&events] { ++events; });
     connect(&socket, &HTTPSocket::Error, this, [&events] { ++events; });
+    // Closed once the request is in, before the answer goes out.
+    server.onRequest = [&socket] { socket.Close(); };
     socket.Get(server.url("/"));
     QTRY_VERIFY(!server.received.isEmpty());
-    socket.Close();
     QTRY_VERIFY(server.peerClosed);
     QTest::qWait(200);
     QCOMPARE(events, 0);

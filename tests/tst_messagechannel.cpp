@@ -138,11 +138,7 @@ class MessageChannelTest : public QObject {
   }
 
   static bool waitClosed(Peer& peer, int ms = 5000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!peer.closedByServer && clock.elapsed() < ms)
-      QTest::qWait(10);
-    return peer.closedByServer;
+    return QTest::qWaitFor([&peer] { return peer.closedByServer; }, ms);
   }
 
  private Q_SLOTS:
