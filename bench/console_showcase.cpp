@@ -23,7 +23,8 @@ int main(int argc, char** argv) {
 
   class MainDebugWindow* console = MainDebugWindow();
   console->move(40, 40);
-  QTimer::singleShot(seconds * 1000, &app, [] { App()->Quit(0); });
+  // Ends without the close path, whose feedback form would wait for a user.
+  QTimer::singleShot(seconds * 1000, &app, [] { QCoreApplication::exit(0); });
   if (argc > 2 && QByteArray(argv[2]) == "empty")
     return app.exec();
   console->toogleListenButton_MouseDown();
