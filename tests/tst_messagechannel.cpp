@@ -88,7 +88,6 @@ struct Peer {
     socket.flush();
     ::shutdown(int(socket.socketDescriptor()), SHUT_WR);
   }
-
 };
 
 // A listener whose connections answer the first bytes with more than the kernel takes at once.
