@@ -12,7 +12,7 @@
 
 #include <sys/socket.h>
 
-// A web server on 127.0.0.1 that records the request and answers in one of a few ways.
+// A web server on 127.0.0.1 that records the requests and answers in one of a few ways.
 class LoopbackServer : public QObject {
  public:
   enum Mode { Answer, Silent, Trickle, CloseAtOnce, ResetAfterReply, Flood };
