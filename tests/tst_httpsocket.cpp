@@ -316,7 +316,8 @@ class TestHTTPSocket : public QObject {
   void asyncError_data() {
     QTest::addColumn<QString>("url");
     QTest::addColumn<int>("code");
-    QTest::newRow("refused") << QStringLiteral("http://127.0.0.1:%1/").arg(TestSupport::freePort()) << int(HTTPSocket::LostConnection);
+    QTest::newRow("refused") << QStringLiteral("http://127.0.0.1:%1/").arg(TestSupport::freePort())
+                             << int(HTTPSocket::LostConnection);
     QTest::newRow("bad address") << "gopher://127.0.0.1/" << int(HTTPSocket::HostNotFound);
   }
 

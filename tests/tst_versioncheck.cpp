@@ -511,8 +511,9 @@ class TestVersionCheck : public QObject {
   void onlyWebAddressesOpen() {
     QFETCH(QByteArray, address);
     QFETCH(bool, opens);
-    LoopbackServer server(LoopbackServer::Answer, http(200, plist(entry("productVersion", "2.1") +
-                                                                  entry("productPageURL", address) + downloads({address}))));
+    LoopbackServer server(LoopbackServer::Answer,
+                          http(200, plist(entry("productVersion", "2.1") + entry("productPageURL", address) +
+                                          downloads({address}))));
     MakerSite::SetBase(server.base());
     class CheckVersionWindow* window = freshWindow();
     clickCheckAndWait(window);
@@ -534,7 +535,8 @@ class TestVersionCheck : public QObject {
   void unansweredChecksEndTheBusyState() {
     QFETCH(bool, listening);
     LoopbackServer server(LoopbackServer::Silent);
-    MakerSite::SetBase(listening ? server.base() : QStringLiteral("http://127.0.0.1:%1").arg(TestSupport::freePort()));
+    MakerSite::SetBase(listening ? server.base()
+                                 : QStringLiteral("http://127.0.0.1:%1").arg(TestSupport::freePort()));
     QPointer<class CheckVersionWindow> window = freshWindow();
     control<MacPADVersionCheckSocket>(window, "versionSocket")->timeLimitMs = 300;
     clickCheckAndWait(window);
