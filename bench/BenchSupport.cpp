@@ -1,9 +1,13 @@
 #include "BenchSupport.h"
 
+#include "framework/Listbox.h"
+
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 
 namespace BenchSupport {
 
@@ -39,19 +43,55 @@ QString sixtyCharacterText(long n) {
   return text;
 }
 
-QHash<QByteArray, QByteArray> runLoadProgram(const QString& program, const QStringList& arguments) {
-  QProcess load;
+double median(std::vector<double> values) {
+  if (values.empty())
+    return 0;
+  const auto middle = values.begin() + qsizetype(values.size() / 2);
+  std::nth_element(values.begin(), middle, values.end());
+  return *middle;
+}
+
+void waitForRetiredRows(Listbox* list) {
+  while (list->Model()->RetiredCount() > 0)
+    QCoreApplication::processEvents();
+}
+
+QByteArray runProgram(const QString& program, const QStringList& arguments) {
+  QProcess process;
   QEventLoop loop;
-  QObject::connect(&load, &QProcess::finished, &loop, &QEventLoop::quit);
-  load.start(program, arguments);
+  QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+  process.start(program, arguments);
   loop.exec();
+  return process.readAllStandardOutput();
+}
+
+QHash<QByteArray, QByteArray> runLoadProgram(const QString& program, const QStringList& arguments) {
   QHash<QByteArray, QByteArray> fields;
-  for (const QByteArray& field : load.readAllStandardOutput().trimmed().split(' ')) {
+  for (const QByteArray& field : runProgram(program, arguments).trimmed().split(' ')) {
     const qsizetype equals = field.indexOf('=');
     if (equals > 0)
       fields.insert(field.left(equals), field.mid(equals + 1));
   }
   return fields;
 }
+
+TimerGaps::TimerGaps(int intervalMs) {
+  myTimer.setTimerType(Qt::PreciseTimer);
+  myTimer.setInterval(intervalMs);
+  QObject::connect(&myTimer, &QTimer::timeout, [this] {
+    myLongestNs = qMax(myLongestNs, mySinceFiring.nsecsElapsed());
+    mySinceFiring.restart();
+    ++myFirings;
+  });
+  mySinceFiring.start();
+  myTimer.start();
+}
+
+void TimerGaps::restart() {
+  myLongestNs = 0;
+  mySinceFiring.restart();
+}
+
+double TimerGaps::longestMs() const { return double(qMax(myLongestNs, mySinceFiring.nsecsElapsed())) / 1e6; }
 
 }  // namespace BenchSupport

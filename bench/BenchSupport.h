@@ -1,11 +1,18 @@
 #pragma once
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
-// Shared by the benchmark programs: a private preferences folder and the process's memory.
+#include <vector>
+
+class Listbox;
+
+// Shared by the benchmark programs: a private preferences folder, the process's memory, load
+// programs and the event loop's stalls.
 namespace BenchSupport {
 
 // Points XDG_CONFIG_HOME at a fresh temporary folder; call before the application object exists.
@@ -20,8 +27,33 @@ long peakResidentKilobytes();
 // A text of exactly 60 characters, different for every n.
 QString sixtyCharacterText(long n);
 
-// Runs a load program to its end while this process's event loop serves it, and returns the
-// "key=value" fields of what it printed.
+// The middle value (the upper one of an even count); 0 for none.
+double median(std::vector<double> values);
+
+// Runs the event loop until the rows a clear let go of are freed.
+void waitForRetiredRows(Listbox* list);
+
+// Runs a program to its end while this process's event loop serves it; what it printed.
+QByteArray runProgram(const QString& program, const QStringList& arguments);
+// The same for a load program, whose output is one line of "key=value" fields.
 QHash<QByteArray, QByteArray> runLoadProgram(const QString& program, const QStringList& arguments);
+
+// A precise timer, started at once, that notes the longest time between two of its firings or
+// since the last one: the longest the event loop was held.
+class TimerGaps {
+ public:
+  explicit TimerGaps(int intervalMs);
+  QTimer& timer() { return myTimer; }
+  int firings() const { return myFirings; }
+  // Measures afresh from now.
+  void restart();
+  double longestMs() const;
+
+ private:
+  QTimer myTimer;
+  QElapsedTimer mySinceFiring;
+  qint64 myLongestNs = 0;
+  int myFirings = 0;
+};
 
 }  // namespace BenchSupport

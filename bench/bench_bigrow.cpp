@@ -30,13 +30,6 @@ struct Answers {
   long ok = 0;
   long failed = 0;
   std::vector<double> ms;
-  double median() const {
-    if (ms.empty())
-      return 0;
-    std::vector<double> sorted = ms;
-    std::sort(sorted.begin(), sorted.end());
-    return sorted[sorted.size() / 2];
-  }
   double max() const { return ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end()); }
 };
 
@@ -72,7 +65,7 @@ void reportSmall(const char* phase, quint16 port, const QString& count) {
   const Answers small = runLoad(port, {QStringLiteral("small"), count});
   const double idle = idleCpuMs();
   std::printf("%-28s %2ld ok, %ld failed: median %8.2f ms, max %8.2f ms; then %6.0f ms CPU in 2 s idle\n", phase,
-              small.ok, small.failed, small.median(), small.max(), idle);
+              small.ok, small.failed, BenchSupport::median(small.ms), small.max(), idle);
 }
 
 void reportBig(const char* phase, quint16 port, const QString& bytes, const QString& shape) {

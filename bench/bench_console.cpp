@@ -44,18 +44,13 @@ QString mixedText(long n) {
   return QStringLiteral("  Array\n(\n    [id] => %1\n)").arg(n);
 }
 
-void waitForRetiredRows(Listbox* list) {
-  while (list->Model()->RetiredCount() > 0)
-    QCoreApplication::processEvents();
-}
-
 // Brings the console to exactly n rows, the view included, handing the rows to the view every
 // batch rows, as rows that arrive over time reach it.
 void fillTo(long n, bool mixed, long batch = 1000) {
   Listbox* list = consoleList();
   if (list->ListCount() > n)
     list->DeleteAllRows();
-  waitForRetiredRows(list);
+  BenchSupport::waitForRetiredRows(list);
   const PicturePtr icon = about_16();
   for (long i = list->ListCount(); i < n; ++i) {
     console()->ShowString(2, icon, mixed ? mixedText(i) : BenchSupport::sixtyCharacterText(i));
@@ -66,14 +61,9 @@ void fillTo(long n, bool mixed, long batch = 1000) {
   QCoreApplication::processEvents();
 }
 
-double median(std::vector<double>& samples) {
-  std::nth_element(samples.begin(), samples.begin() + qsizetype(samples.size() / 2), samples.end());
-  return samples[samples.size() / 2];
-}
-
 void ResidentMemory(benchmark::State& state) {
   consoleList()->DeleteAllRows();
-  waitForRetiredRows(consoleList());
+  BenchSupport::waitForRetiredRows(consoleList());
   for (auto _ : state)
     fillTo(1000000, false);
   state.counters["rss_mb"] = double(BenchSupport::residentKilobytes()) / 1024.0;
@@ -117,7 +107,7 @@ void InsertAtTop(benchmark::State& state) {
     state.SetIterationTime(samples.back());
   }
   state.counters["insert_max_us"] = *std::max_element(samples.begin(), samples.end()) * 1e6;
-  state.counters["insert_median_us"] = median(samples) * 1e6;
+  state.counters["insert_median_us"] = BenchSupport::median(samples) * 1e6;
   state.counters["rows_at_end"] = list->ListCount();
 }
 BENCHMARK(InsertAtTop)->Arg(1000)->Arg(1000000)->UseManualTime()->Iterations(1000)->Repetitions(5)
@@ -148,7 +138,7 @@ void AppendAtBottom(benchmark::State& state) {
     samples.push_back(std::chrono::duration<double>(end - start).count());
     state.SetIterationTime(samples.back());
   }
-  state.counters["append_median_us"] = median(samples) * 1e6;
+  state.counters["append_median_us"] = BenchSupport::median(samples) * 1e6;
 }
 BENCHMARK(AppendAtBottom)->Arg(1000)->Arg(1000000)->UseManualTime()->Iterations(1000)->Repetitions(3)
     ->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
@@ -209,7 +199,7 @@ void ScrollFrame(benchmark::State& state) {
     samples.push_back(std::chrono::duration<double>(end - start).count());
     state.SetIterationTime(samples.back());
   }
-  state.counters["frame_median_us"] = median(samples) * 1e6;
+  state.counters["frame_median_us"] = BenchSupport::median(samples) * 1e6;
   state.counters["frame_max_us"] = *std::max_element(samples.begin(), samples.end()) * 1e6;
   if (kind == 2)
     console()->MainCMM_Action(QStringLiteral("Clear Messages"));

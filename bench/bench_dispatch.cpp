@@ -15,7 +15,6 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -88,9 +87,8 @@ void clearRows() {
 void releaseRows() {
   clearRows();
   clearRows();
-  while (MainDebugWindow()->Control<Listbox>(QStringLiteral("MainListBox"))->Model()->RetiredCount() > 0 ||
-         DataInspectorWindow()->Control<Listbox>(QStringLiteral("KVListBox"))->Model()->RetiredCount() > 0)
-    QCoreApplication::processEvents();
+  BenchSupport::waitForRetiredRows(MainDebugWindow()->Control<Listbox>(QStringLiteral("MainListBox")));
+  BenchSupport::waitForRetiredRows(DataInspectorWindow()->Control<Listbox>(QStringLiteral("KVListBox")));
   malloc_trim(0);
 }
 
@@ -192,9 +190,7 @@ BENCHMARK(BM_Source1MB)->Iterations(200);
 }  // namespace
 
 int main(int argc, char** argv) {
-  QTemporaryDir config;
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+  BenchSupport::prepareOffscreen();
   class App app(argc, argv);
   app.Init();
   benchmark::Initialize(&argc, argv);

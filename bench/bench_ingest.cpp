@@ -17,15 +17,11 @@
 #include "framework/Listbox.h"
 #include "shell/App.h"
 
-#include <QElapsedTimer>
-#include <QEventLoop>
-#include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QTimer>
-#include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <vector>
 
 namespace {
 
@@ -49,45 +45,25 @@ double threadCpuSeconds() {
 // Runs the load generator against port while this process's event loop serves it.
 LoadResult runLoad(quint16 port, const QStringList& budget) {
   const double cpuBefore = threadCpuSeconds();
-  QProcess load;
-  QEventLoop loop;
-  QObject::connect(&load, &QProcess::finished, &loop, &QEventLoop::quit);
-  load.start(QStringLiteral(INGEST_LOAD_PATH), QStringList{QString::number(port)} + budget +
-                                                    QStringList{QStringLiteral("--connections"), QStringLiteral("8")});
-  loop.exec();
+  const QHash<QByteArray, QByteArray> fields = BenchSupport::runLoadProgram(
+      QStringLiteral(INGEST_LOAD_PATH), QStringList{QString::number(port)} + budget +
+                                            QStringList{QStringLiteral("--connections"), QStringLiteral("8")});
   LoadResult result;
   result.cpuSeconds = threadCpuSeconds() - cpuBefore;
-  const QByteArray line = load.readAllStandardOutput().trimmed();
-  for (const QByteArray& field : line.split(' ')) {
-    const QList<QByteArray> pair = field.split('=');
-    if (pair.size() != 2)
-      continue;
-    if (pair[0] == "ok")
-      result.ok = pair[1].toLong();
-    else if (pair[0] == "failed")
-      result.failed = pair[1].toLong();
-    else if (pair[0] == "seconds")
-      result.seconds = pair[1].toDouble();
-    else if (pair[0] == "p50_us")
-      result.p50us = pair[1].toDouble();
-    else if (pair[0] == "p99_us")
-      result.p99us = pair[1].toDouble();
-    else if (pair[0] == "max_us")
-      result.maxUs = pair[1].toDouble();
-  }
+  result.ok = fields.value("ok").toLong();
+  result.failed = fields.value("failed").toLong();
+  result.seconds = fields.value("seconds").toDouble();
+  result.p50us = fields.value("p50_us").toDouble();
+  result.p99us = fields.value("p99_us").toDouble();
+  result.maxUs = fields.value("max_us").toDouble();
   return result;
-}
-
-double median(QList<double> values) {
-  std::sort(values.begin(), values.end());
-  return values.isEmpty() ? 0 : values[values.size() / 2];
 }
 
 // Slices of one side of the comparison: the counts add up, the percentiles are the slices' median.
 struct Side {
   LoadResult total;
-  QList<double> p50;
-  QList<double> p99;
+  std::vector<double> p50;
+  std::vector<double> p99;
 
   void add(const LoadResult& slice) {
     total.ok += slice.ok;
@@ -95,15 +71,16 @@ struct Side {
     total.seconds += slice.seconds;
     total.cpuSeconds += slice.cpuSeconds;
     total.maxUs = qMax(total.maxUs, slice.maxUs);
-    p50 << slice.p50us;
-    p99 << slice.p99us;
+    p50.push_back(slice.p50us);
+    p99.push_back(slice.p99us);
   }
   double cpuPerDocumentUs() const { return total.ok > 0 ? total.cpuSeconds * 1e6 / double(total.ok) : 0; }
   void print(const char* name, const QString& tail) const {
     std::printf("%-10s %8.0f documents/s (%ld ok, %ld failed, %.2f s), %.1f us CPU per document, "
                 "reply p50 %.2f ms, p99 %.2f ms, max %.1f ms%s\n",
-                name, total.rate(), total.ok, total.failed, total.seconds, cpuPerDocumentUs(), median(p50) / 1000,
-                median(p99) / 1000, total.maxUs / 1000, qPrintable(tail));
+                name, total.rate(), total.ok, total.failed, total.seconds, cpuPerDocumentUs(),
+                BenchSupport::median(p50) / 1000, BenchSupport::median(p99) / 1000, total.maxUs / 1000,
+                qPrintable(tail));
   }
 };
 
@@ -114,20 +91,10 @@ struct Burst {
 
 // 20,000 documents as fast as 8 connections take them, while a 10 ms timer notes its longest gap.
 Burst runBurst(quint16 port) {
-  QElapsedTimer sinceTick;
-  qint64 longestGap = 0;
-  QTimer ticker;
-  ticker.setTimerType(Qt::PreciseTimer);
-  ticker.setInterval(10);
-  QObject::connect(&ticker, &QTimer::timeout, [&] {
-    longestGap = qMax(longestGap, sinceTick.nsecsElapsed());
-    sinceTick.restart();
-  });
-  sinceTick.start();
-  ticker.start();
+  const BenchSupport::TimerGaps gaps(10);
   Burst burst;
   burst.load = runLoad(port, {QStringLiteral("--count"), QStringLiteral("20000")});
-  burst.longestGapMs = double(qMax(longestGap, sinceTick.nsecsElapsed())) / 1e6;
+  burst.longestGapMs = gaps.longestMs();
   return burst;
 }
 
@@ -211,7 +178,7 @@ int main(int argc, char** argv) {
   std::printf("ratio:     %8.1f %% (goal >= 85 %%); p99 reply latency %+.2f ms against the bare loop (goal <= +2 ms); "
               "CPU per document %.2fx the bare loop's\n",
               100.0 * vetrano.total.rate() / reference.total.rate(),
-              (median(vetrano.p99) - median(reference.p99)) / 1000,
+              (BenchSupport::median(vetrano.p99) - BenchSupport::median(reference.p99)) / 1000,
               vetrano.cpuPerDocumentUs() / reference.cpuPerDocumentUs());
 
   // The burst: does the event loop keep turning while 20,000 documents come in? Three bursts

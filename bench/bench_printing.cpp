@@ -50,8 +50,7 @@ class CountingGraphics : public Graphics {
 void fill(class MainDebugWindow* console, int rows, int longRow) {
   Listbox* list = console->Control<Listbox>(QStringLiteral("MainListBox"));
   list->DeleteAllRows();
-  while (list->Model()->RetiredCount() > 0)
-    QCoreApplication::processEvents();
+  BenchSupport::waitForRetiredRows(list);
   const QString longText = QStringLiteral("  ") + QStringLiteral("a fairly long message word ").repeated(40);
   for (int i = 0; i < rows; ++i) {
     switch (i % 10) {
@@ -95,53 +94,30 @@ Result printOnce(class MainDebugWindow* console, const QString& pdf, quint16 por
     return std::make_unique<CountingGraphics>(Printing::PdfPrinter(pdf), result.pages);
   };
 
-  QElapsedTimer clock;
-  std::vector<qint64> firings;
-  firings.reserve(1 << 20);
-  QTimer tick;
-  tick.setTimerType(Qt::PreciseTimer);
-  tick.setInterval(1);
-  QObject::connect(&tick, &QTimer::timeout, [&] { firings.push_back(clock.nsecsElapsed()); });
-
   // A peer that sends one message every 50 ms.
   Listbox* list = console->Control<Listbox>(QStringLiteral("MainListBox"));
   QTimer peerTimer;
   peerTimer.setInterval(50);
-  int sent = 0;
   QObject::connect(&peerTimer, &QTimer::timeout, [&] {
     auto* peer = new QTcpSocket(&peerTimer);
     QObject::connect(peer, &QTcpSocket::disconnected, peer, &QObject::deleteLater);
     peer->connectToHost(QHostAddress::LocalHost, port);
     peer->write("<debug><type>message</type><data>arrived while printing</data></debug>");
-    ++sent;
   });
   const int rowsBefore = list->ListCount();
 
-  clock.start();
-  tick.start();
+  BenchSupport::TimerGaps gaps(1);
   peerTimer.start();
-  while (firings.empty())
+  while (gaps.firings() == 0)
     QCoreApplication::processEvents();
-  const qint64 start = clock.nsecsElapsed();
+  gaps.restart();
+  QElapsedTimer clock;
+  clock.start();
   console->FilePrint();
-  const qint64 end = clock.nsecsElapsed();
+  result.seconds = double(clock.nsecsElapsed()) / 1e9;
+  result.longestStallMs = gaps.longestMs();
   QCoreApplication::processEvents();
-  tick.stop();
   peerTimer.stop();
-
-  qint64 previous = start;
-  qint64 longest = 0;
-  for (qint64 at : firings) {
-    if (at < start)
-      continue;
-    longest = qMax(longest, qMin(at, end) - previous);
-    previous = at;
-    if (at >= end)
-      break;
-  }
-  longest = qMax(longest, end - previous);
-  result.seconds = double(end - start) / 1e9;
-  result.longestStallMs = double(longest) / 1e6;
   result.pdfBytes = QFileInfo(pdf).size();
   result.messagesDuringPrint = list->ListCount() - rowsBefore;
   Printing::PrinterDialogHook() = nullptr;

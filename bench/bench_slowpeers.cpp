@@ -18,7 +18,6 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
-#include <QProcess>
 #include <QTcpSocket>
 #include <QTimer>
 #include <cstdio>
@@ -109,13 +108,9 @@ void slowPeersCase(const char* name, quint16 port, bool trickle) {
 }
 
 void crowdCase(quint16 port, int senders) {
-  QProcess load;
-  QEventLoop loop;
-  QObject::connect(&load, &QProcess::finished, &loop, &QEventLoop::quit);
-  load.start(QStringLiteral(INGEST_LOAD_PATH),
-             {QString::number(port), QStringLiteral("--crowd"), QString::number(senders)});
-  loop.exec();
-  std::printf("crowd:     %d senders at once: %s\n", senders, load.readAllStandardOutput().trimmed().constData());
+  const QByteArray report = BenchSupport::runProgram(
+      QStringLiteral(INGEST_LOAD_PATH), {QString::number(port), QStringLiteral("--crowd"), QString::number(senders)});
+  std::printf("crowd:     %d senders at once: %s\n", senders, report.trimmed().constData());
 }
 
 }  // namespace

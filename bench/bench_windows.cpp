@@ -72,8 +72,7 @@ void addVariables() {
   std::printf("  memory: %.0f bytes/row resident, texts %.0f bytes/row: %.2fx (goal <= 2x)\n", perRow,
               double(textBytes) / kRows, perRow / (double(textBytes) / kRows));
   list->DeleteAllRows();
-  while (list->Model()->RetiredCount() > 0)
-    QCoreApplication::processEvents();
+  BenchSupport::waitForRetiredRows(list);
 }
 
 QByteArray phpSource(qsizetype size) {
@@ -119,14 +118,8 @@ void showSource(const char* label, qsizetype size, bool shown) {
   const long before = BenchSupport::residentKilobytes();
 
   QEventLoop loop;
-  QElapsedTimer sinceTick;
-  qint64 longestGap = 0;
-  QTimer ticker;
-  ticker.setTimerType(Qt::PreciseTimer);
-  ticker.setInterval(5);
-  QObject::connect(&ticker, &QTimer::timeout, [&] {
-    longestGap = qMax(longestGap, sinceTick.nsecsElapsed());
-    sinceTick.restart();
+  BenchSupport::TimerGaps gaps(5);
+  QObject::connect(&gaps.timer(), &QTimer::timeout, &loop, [&] {
     if (!view->IsFilling())
       loop.quit();
   });
@@ -137,10 +130,9 @@ void showSource(const char* label, qsizetype size, bool shown) {
     App()->thePHPDebugManager->processIncoming(document);
     callMs = msSince(clock);
   });
-  sinceTick.start();
-  ticker.start();
   loop.exec();
   const double filledMs = msSince(clock);
+  const double longestGapMs = gaps.longestMs();
   const long after = BenchSupport::residentKilobytes();
   // The same document again: its name is held, so this is the message's way without the view.
   clock.start();
@@ -148,7 +140,7 @@ void showSource(const char* label, qsizetype size, bool shown) {
   const double repeatMs = msSince(clock);
   std::printf("%s source, view %s: processIncoming %.1f ms (%.1f ms of it before the view: the same document "
               "again), whole file in the field after %.1f ms, longest 5 ms timer gap %.1f ms, rss +%.1f MB\n",
-              label, shown ? "shown " : "hidden", callMs, repeatMs, filledMs, double(longestGap) / 1e6,
+              label, shown ? "shown " : "hidden", callMs, repeatMs, filledMs, longestGapMs,
               double(after - before) / 1024.0);
 }
 

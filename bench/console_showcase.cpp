@@ -4,13 +4,13 @@
 // on (on a free loopback port), so the switch shows its on picture. With "empty" as the
 // second argument it shows the console as it starts instead.
 #include "BenchSupport.h"
+#include "ChannelBench.h"
 
 #include "core/MainDebugWindow.h"
 #include "prefs/MVPreferences.h"
 #include "shell/App.h"
 #include "shell/Pictures.h"
 
-#include <QTcpServer>
 #include <QTimer>
 
 int main(int argc, char** argv) {
@@ -19,15 +19,12 @@ int main(int argc, char** argv) {
   App()->Init();
   const int seconds = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 5;
 
-  QTcpServer probe;
-  probe.listen(QHostAddress::LocalHost);
-  const quint16 port = probe.serverPort();
-  probe.close();
-  App()->thePreferences->SetProperty(kPrefActiveListenPort, QString::number(port));
+  App()->thePreferences->SetProperty(kPrefActiveListenPort, QString::number(ChannelBench::freeLoopbackPort()));
 
   class MainDebugWindow* console = MainDebugWindow();
   console->move(40, 40);
-  QTimer::singleShot(seconds * 1000, &app, [] { App()->Quit(0); });
+  // Ends without the close path, whose feedback form would wait for a user.
+  QTimer::singleShot(seconds * 1000, &app, [] { QCoreApplication::exit(0); });
   if (argc > 2 && QByteArray(argv[2]) == "empty")
     return app.exec();
   console->toogleListenButton_MouseDown();

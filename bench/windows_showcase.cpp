@@ -49,6 +49,7 @@ int main(int argc, char** argv) {
   class MVDebugSourceBrowser* view = MVDebugSourceBrowser();
   view->move(40, 420);
   view->Show();
-  QTimer::singleShot(seconds * 1000, &app, [] { App()->Quit(0); });
+  // Ends without the close path, whose feedback form would wait for a user.
+  QTimer::singleShot(seconds * 1000, &app, [] { QCoreApplication::exit(0); });
   return app.exec();
 }

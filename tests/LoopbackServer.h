@@ -12,12 +12,12 @@
 
 #include <sys/socket.h>
 
-// A web server on 127.0.0.1 that records the request and answers in one of a few ways.
+// A web server on 127.0.0.1 that records the requests and answers in one of a few ways.
 class LoopbackServer : public QObject {
  public:
   enum Mode { Answer, Silent, Trickle, CloseAtOnce, ResetAfterReply, Flood };
 
-  explicit LoopbackServer(Mode mode, QByteArray reply = {}) : myMode(mode), myReply(std::move(reply)) {
+  explicit LoopbackServer(Mode mode, QByteArray replyBytes = {}) : reply(std::move(replyBytes)), myMode(mode) {
     QVERIFY(myServer.listen(QHostAddress(QHostAddress::LocalHost)));
     connect(&myServer, &QTcpServer::newConnection, this, [this] {
       while (QTcpSocket* peer = myServer.nextPendingConnection()) {
@@ -29,12 +29,16 @@ class LoopbackServer : public QObject {
           received += peer->readAll();
           if (!answered && requestComplete()) {
             answered = true;
+            requests << received;
             if (onRequest)
               onRequest();
             answer(peer);
           }
         });
-        connect(peer, &QTcpSocket::disconnected, this, [this] { peerClosed = true; });
+        connect(peer, &QTcpSocket::disconnected, this, [this] {
+          peerClosed = true;
+          ++peersClosed;
+        });
       }
     });
   }
@@ -43,6 +47,8 @@ class LoopbackServer : public QObject {
   QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(port()); }
   QString url(const QString& pathAndQuery) const { return base() + pathAndQuery; }
 
+  // What Answer and ResetAfterReply send.
+  QByteArray reply;
   // Called once a whole request has come, before the answer.
   std::function<void()> onRequest;
   // Milliseconds before an Answer goes out.
@@ -50,10 +56,16 @@ class LoopbackServer : public QObject {
   // What Trickle sends, one piece per interval, before it closes.
   QList<QByteArray> tricklePieces{"a", "b", "c", "d", "e"};
   int trickleInterval = 600;
-  // The request of the latest connection.
+  // The request of the latest connection, as far as it has come.
   QByteArray received;
+  // Every whole request, in the order they came.
+  QList<QByteArray> requests;
   int connections = 0;
+  // Set when a peer closes, cleared when the next connection comes; and every close counted.
   bool peerClosed = false;
+  int peersClosed = 0;
+  // Answers written, late ones to a peer that has gone included.
+  int answersWritten = 0;
 
  private:
   bool requestComplete() const {
@@ -71,7 +83,8 @@ class LoopbackServer : public QObject {
     switch (myMode) {
       case Answer:
         QTimer::singleShot(answerDelay, peer, [this, peer] {
-          peer->write(myReply);
+          peer->write(reply);
+          ++answersWritten;
           peer->disconnectFromHost();
         });
         break;
@@ -93,7 +106,7 @@ class LoopbackServer : public QObject {
         peer->disconnectFromHost();
         break;
       case ResetAfterReply:
-        peer->write(myReply);
+        peer->write(reply);
         QTimer::singleShot(300, peer, [peer] {
           // Linger 0 makes the close a reset instead of an orderly end.
           const linger hard{1, 0};
@@ -110,15 +123,4 @@ class LoopbackServer : public QObject {
 
   QTcpServer myServer;
   Mode myMode;
-  QByteArray myReply;
 };
-
-// A port on 127.0.0.1 where nothing listens.
-inline quint16 closedPort() {
-  QTcpServer probe;
-  if (!probe.listen(QHostAddress(QHostAddress::LocalHost)))
-    return 1;
-  const quint16 port = probe.serverPort();
-  probe.close();
-  return port;
-}

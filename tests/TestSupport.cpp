@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QProcess>
+#include <QTcpServer>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -26,6 +27,13 @@ QTemporaryDir& configDir() {
 }  // namespace
 
 QString configFolder() { return configDir().path(); }
+
+quint16 freePort() {
+  QTcpServer probe;
+  if (!probe.listen(QHostAddress(QHostAddress::LocalHost)))
+    return 1;
+  return probe.serverPort();
+}
 
 void prepareEnvironment() {
   qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -27,6 +27,10 @@ Recorder& recorded();
 // The temporary XDG config folder of this test run.
 QString configFolder();
 
+// A port on 127.0.0.1 where nothing listens right now: for a listener to take, or for a
+// connection to be refused.
+quint16 freePort();
+
 // Sets up the environment; must run before the application object exists.
 void prepareEnvironment();
 void installRecordingHooks();

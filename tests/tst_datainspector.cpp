@@ -1,5 +1,5 @@
 #include "TestSupport.h"
-#include "WindowTestSupport.h"
+#include "WindowTesting.h"
 
 #include "core/DataInspectorWindow.h"
 #include "core/MVPHPDebugManager.h"
@@ -171,7 +171,7 @@ class TestDataInspector : public QObject {
   // Last: while the application quits, closing the window closes it for good.
   void quittingClosesTheWindow() {
     inspector->Show();
-    QCOMPARE(WindowTestSupport::runUntilQuit(this, [] { App()->Quit(); }), 0);
+    QCOMPARE(WindowTesting::runUntilQuit(this, [] { App()->Quit(); }), 0);
     QVERIFY(inspector->Close());
     QVERIFY(!inspector->isVisible());
   }

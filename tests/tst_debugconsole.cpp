@@ -1,3 +1,4 @@
+#include "LoopbackServer.h"
 #include "TestSupport.h"
 
 #include "core/MVDebugServerSetup.h"
@@ -19,7 +20,6 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScopeGuard>
-#include <QTcpServer>
 #include <QTcpSocket>
 #include <limits>
 #include <memory>
@@ -249,10 +249,7 @@ class DebugConsoleTest : public QObject {
   // The switch starts the real listener in active mode; a port nobody can take shows it off again.
   void switchStartsListener() {
     App()->thePreferences->SetProperty(kPrefDebugMode, QStringLiteral("a"));
-    QTcpServer probe;
-    QVERIFY(probe.listen(QHostAddress::LocalHost));
-    const quint16 port = probe.serverPort();
-    probe.close();
+    const quint16 port = TestSupport::freePort();
     App()->thePreferences->SetProperty(kPrefActiveListenPort, QString::number(port));
     auto* info = console->Control<QLabel>(QStringLiteral("MainInfoField"));
 
@@ -352,25 +349,9 @@ class DebugConsoleTest : public QObject {
   // Each tick of the poll timer is one GET of the passive URL, seen by a real HTTP listener. The
   // switch runs the timer in passive mode and stops it again.
   void timerPollsTheWebApp() {
-    QTcpServer web;
-    QVERIFY(web.listen(QHostAddress::LocalHost));
-    QList<QByteArray> requests;
-    connect(&web, &QTcpServer::newConnection, this, [&] {
-      while (QTcpSocket* socket = web.nextPendingConnection()) {
-        auto received = std::make_shared<QByteArray>();
-        connect(socket, &QTcpSocket::readyRead, socket, [&requests, socket, received] {
-          *received += socket->readAll();
-          if (received->contains("\r\n\r\n")) {
-            requests << *received;
-            socket->write("HTTP/1.0 200 OK\r\n\r\nfine");
-            socket->disconnectFromHost();
-          }
-        });
-        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-      }
-    });
-    App()->thePreferences->SetProperty(kPrefDebugPassiveURL,
-                                       QStringLiteral("http://127.0.0.1:%1/ZORorirovi.inc.php").arg(web.serverPort()));
+    LoopbackServer web(LoopbackServer::Answer, "HTTP/1.0 200 OK\r\n\r\nfine");
+    const QList<QByteArray>& requests = web.requests;
+    App()->thePreferences->SetProperty(kPrefDebugPassiveURL, web.url(QStringLiteral("/ZORorirovi.inc.php")));
 
     // The poll waits for its answer, so the request has arrived when the tick returns.
     console->Timer1_Action();

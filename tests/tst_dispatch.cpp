@@ -305,11 +305,8 @@ class DispatchTest : public QObject {
 
     FailingConsole failing(6);
     failing.RaiseOpen();
-    MVPHPDebugManager* manager = App()->thePHPDebugManager.get();
-    const QPointer<class MainDebugWindow> console = manager->myDebugWindow;
-    manager->myDebugWindow = &failing;
-    manager->processIncoming(document);
-    manager->myDebugWindow = console;
+    const ConsoleSwap swap(&failing);
+    App()->thePHPDebugManager->processIncoming(document);
 
     Listbox* list = failing.Control<Listbox>(QStringLiteral("MainListBox"));
     QStringList rows;

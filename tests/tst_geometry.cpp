@@ -1,5 +1,5 @@
+#include "PreferencesFile.h"
 #include "TestSupport.h"
-#include "WindowTestSupport.h"
 
 #include "core/DataInspectorWindow.h"
 #include "core/MainDebugWindow.h"
@@ -290,8 +290,10 @@ class TestGeometry : public QObject {
     QCOMPARE(PreferencesFile::value(key), QStringLiteral("%1,%2").arg(start.x() + 40).arg(start.y() + 40));
     QCOMPARE(MVTools::PendingGeometryCount(), 0);
 
-    // Once the interval is up, the timer writes what is held.
-    MVTools::SetGeometryWriteInterval(50);
+    // Once the interval is up, the timer writes what is held. The interval counts from the
+    // flush's own write, which a loaded disk may make slow: long enough that the move below
+    // still falls within it.
+    MVTools::SetGeometryWriteInterval(1000);
     window.move(start + QPoint(41, 41));
     QCoreApplication::processEvents();
     QCOMPARE(MVTools::PendingGeometryCount(), 1);

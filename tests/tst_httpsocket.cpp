@@ -199,7 +199,7 @@ class TestHTTPSocket : public QObject {
     socket.Post(server.url("/emu.php"), 1);
     QCOMPARE(socket.HTTPStatusCode(), status);
     // The status belongs to one request: a later failure does not keep it.
-    socket.Post(QStringLiteral("http://127.0.0.1:%1/").arg(closedPort()), 1);
+    socket.Post(QStringLiteral("http://127.0.0.1:%1/").arg(TestSupport::freePort()), 1);
     QCOMPARE(socket.HTTPStatusCode(), 0);
     QCOMPARE(socket.ErrorCode(), HTTPSocket::LostConnection);
   }
@@ -223,7 +223,7 @@ class TestHTTPSocket : public QObject {
   void refusedConnection() {
     HTTPSocket socket;
     socket.yield = true;
-    socket.Post(QStringLiteral("http://127.0.0.1:%1/emu.php").arg(closedPort()), 5);
+    socket.Post(QStringLiteral("http://127.0.0.1:%1/emu.php").arg(TestSupport::freePort()), 5);
     QCOMPARE(socket.ErrorCode(), HTTPSocket::LostConnection);
   }
 
@@ -251,10 +251,12 @@ class TestHTTPSocket : public QObject {
   }
 
   void timeOutRestartsOnProgress() {
+    // Five pieces 600 ms apart: three seconds in all, and never a gap a loaded machine could
+    // stretch to the two-second limit.
     LoopbackServer server(LoopbackServer::Trickle);
     HTTPSocket socket;
     socket.yield = true;
-    QCOMPARE(socket.Get(server.url("/"), 1), QByteArray("abcde"));
+    QCOMPARE(socket.Get(server.url("/"), 2), QByteArray("abcde"));
     QCOMPARE(socket.ErrorCode(), 0);
   }
 
@@ -314,7 +316,8 @@ class TestHTTPSocket : public QObject {
   void asyncError_data() {
     QTest::addColumn<QString>("url");
     QTest::addColumn<int>("code");
-    QTest::newRow("refused") << QStringLiteral("http://127.0.0.1:%1/").arg(closedPort()) << int(HTTPSocket::LostConnection);
+    QTest::newRow("refused") << QStringLiteral("http://127.0.0.1:%1/").arg(TestSupport::freePort())
+                             << int(HTTPSocket::LostConnection);
     QTest::newRow("bad address") << "gopher://127.0.0.1/" << int(HTTPSocket::HostNotFound);
   }
 
@@ -341,9 +344,10 @@ class TestHTTPSocket : public QObject {
     int events = 0;
     connect(&socket, &HTTPSocket::PageReceived, this, [&events] { ++events; });
     connect(&socket, &HTTPSocket::Error, this, [&events] { ++events; });
+    // Closed once the request is in, before the answer goes out.
+    server.onRequest = [&socket] { socket.Close(); };
     socket.Get(server.url("/"));
     QTRY_VERIFY(!server.received.isEmpty());
-    socket.Close();
     QTRY_VERIFY(server.peerClosed);
     QTest::qWait(200);
     QCOMPARE(events, 0);

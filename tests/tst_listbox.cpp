@@ -32,7 +32,7 @@ QStringList naiveLines(const QString& text) {
   return lines;
 }
 
-// A shown list of the given size, with its rows' line counts.
+// A list shown at the given size.
 struct ShownList {
   explicit ShownList(QSize size, int columns = 2) : box(columns) {
     box.resize(size);

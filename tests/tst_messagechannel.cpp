@@ -1,4 +1,5 @@
 // The message channel over real loopback sockets: framing, the answer, the switch of both modes.
+#include "LoopbackServer.h"
 #include "TestSupport.h"
 
 #include "core/MVDebugClientSocket.h"
@@ -65,12 +66,6 @@ sockaddr_in loopback(quint16 port) {
   return address;
 }
 
-quint16 freePort() {
-  QTcpServer probe;
-  probe.listen(QHostAddress::LocalHost, 0);
-  return probe.serverPort();
-}
-
 // A peer of the channel: sends pieces with pauses, optionally half-closes, and collects the
 // answer until the server closes.
 struct Peer {
@@ -93,7 +88,6 @@ struct Peer {
     socket.flush();
     ::shutdown(int(socket.socketDescriptor()), SHUT_WR);
   }
-
 };
 
 // A listener whose connections answer the first bytes with more than the kernel takes at once.
@@ -129,7 +123,7 @@ class MessageChannelTest : public QObject {
   void switchClick() { MainDebugWindow()->toogleListenButton_MouseDown(); }
 
   void startListening() {
-    myPort = freePort();
+    myPort = TestSupport::freePort();
     prefs()->SetProperty(kPrefDebugMode, QStringLiteral("a"));
     prefs()->SetProperty(kPrefActiveListenPort, QString::number(myPort));
     if (!manager()->myServerSocket)
@@ -143,11 +137,7 @@ class MessageChannelTest : public QObject {
   }
 
   static bool waitClosed(Peer& peer, int ms = 5000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!peer.closedByServer && clock.elapsed() < ms)
-      QTest::qWait(10);
-    return peer.closedByServer;
+    return QTest::qWaitFor([&peer] { return peer.closedByServer; }, ms);
   }
 
  private Q_SLOTS:
@@ -386,7 +376,7 @@ class MessageChannelTest : public QObject {
   // Close sends everything written before it, however long the peer takes to read it.
   void closeSendsAllThatWasWrittenFirst() {
     BulkServer server;
-    server.Port = freePort();
+    server.Port = TestSupport::freePort();
     QVERIFY(server.Listen());
     Peer peer(quint16(server.Port));
     QVERIFY(peer.connected());
@@ -448,7 +438,7 @@ class MessageChannelTest : public QObject {
 
   void activeSwitchTexts() {
     prefs()->SetProperty(kPrefDebugMode, QStringLiteral("a"));
-    const quint16 port = freePort();
+    const quint16 port = TestSupport::freePort();
     prefs()->SetProperty(kPrefActiveListenPort, QString::number(port));
 
     switchClick();
@@ -459,7 +449,7 @@ class MessageChannelTest : public QObject {
                              MVDebugServerSocket::LocalAddress() + QStringLiteral(":%1").arg(port));
 
     // A new port takes effect only at the next start of the listener.
-    const quint16 otherPort = freePort();
+    const quint16 otherPort = TestSupport::freePort();
     prefs()->SetProperty(kPrefActiveListenPort, QString::number(otherPort));
     QCOMPARE(manager()->myServerSocket->BoundPort(), int(port));
 
@@ -538,29 +528,10 @@ class MessageChannelTest : public QObject {
   // What the polls send, and that they come no more often than the timer's period allows; the
   // bounds leave room for a loaded machine, where ticks come late but never early.
   void passivePollingAsksTheServerRepeatedlyUntilSwitchedOff() {
-    QTcpServer web;
-    QVERIFY(web.listen(QHostAddress::LocalHost, 0));
-    QList<QByteArray> requests;
-    connect(&web, &QTcpServer::newConnection, &web, [&] {
-      while (QTcpSocket* client = web.nextPendingConnection()) {
-        auto* request = new QByteArray;
-        connect(client, &QTcpSocket::readyRead, client, [client, request, &requests] {
-          *request += client->readAll();
-          if (request->endsWith("\r\n\r\n")) {
-            requests << *request;
-            client->write("HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\nignored");
-            client->disconnectFromHost();
-          }
-        });
-        connect(client, &QTcpSocket::disconnected, client, [client, request] {
-          delete request;
-          client->deleteLater();
-        });
-      }
-    });
+    LoopbackServer web(LoopbackServer::Answer, "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\nignored");
+    const QList<QByteArray>& requests = web.requests;
     prefs()->SetProperty(kPrefDebugMode, QStringLiteral("p"));
-    prefs()->SetProperty(kPrefDebugPassiveURL,
-                         QStringLiteral("http://127.0.0.1:%1/ZORorirovi.inc.php").arg(web.serverPort()));
+    prefs()->SetProperty(kPrefDebugPassiveURL, web.url(QStringLiteral("/ZORorirovi.inc.php")));
 
     QElapsedTimer clock;
     clock.start();
@@ -575,7 +546,7 @@ class MessageChannelTest : public QObject {
     for (const QByteArray& request : requests) {
       QCOMPARE(request, QByteArray("GET /ZORorirovi.inc.php HTTP/1.0\r\nAccept: */*\r\n"
                                    "Accept-Language: en\r\nHost: 127.0.0.1:") +
-                            QByteArray::number(web.serverPort()) + "\r\n\r\n");
+                            QByteArray::number(web.port()) + "\r\n\r\n");
     }
     QVERIFY(consoleTexts().isEmpty());
     QTest::qWait(1500);
@@ -629,7 +600,7 @@ class MessageChannelTest : public QObject {
 
   void bothChannelsWhenTheModeChangesWhileOneRuns() {
     prefs()->SetProperty(kPrefDebugMode, QStringLiteral("a"));
-    prefs()->SetProperty(kPrefActiveListenPort, QString::number(freePort()));
+    prefs()->SetProperty(kPrefActiveListenPort, QString::number(TestSupport::freePort()));
     switchClick();
     QVERIFY(manager()->myServerSocket);
 

@@ -1,3 +1,4 @@
+#include "PreferencesFile.h"
 #include "TestSupport.h"
 
 #include "framework/Dictionary.h"
@@ -14,15 +15,8 @@
 
 namespace {
 
-QString prefsPath() { return TestSupport::configFolder() + QStringLiteral("/example.morvane.Vetrano.plist"); }
-
-QByteArray readPrefs() {
-  QFile file(prefsPath());
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 void writePrefs(const QByteArray& bytes) {
-  QFile file(prefsPath());
+  QFile file(PreferencesFile::path());
   QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
   QCOMPARE(file.write(bytes), bytes.size());
 }
@@ -137,7 +131,7 @@ void TestPreferences::startUp() {
 
   MVPreferences store;
   store.Constructor();
-  QCOMPARE(readPrefs(), after.isEmpty() ? initial : after);
+  QCOMPARE(PreferencesFile::bytes(), after.isEmpty() ? initial : after);
   QCOMPARE(store.GetProperty(QStringLiteral("k")).StringValue(), value);
 
   const bool kept = messages.contains(kKeptMessage);
@@ -171,11 +165,11 @@ void TestPreferences::laterWritesKeepAnUnreadableFile() {
   dialog.SetProperty(kPrefUseGrowl, true);
 
   // The user breaks the file while the application runs. Reading does not touch it.
-  QByteArray broken = readPrefs();
+  QByteArray broken = PreferencesFile::bytes();
   broken.replace("<true/>", "<true>");
   writePrefs(broken);
   QVERIFY(app.HasProperty(kPrefDebugMode));
-  QCOMPARE(readPrefs(), broken);
+  QCOMPARE(PreferencesFile::bytes(), broken);
   QVERIFY(keptCopies().isEmpty());
 
   // A write keeps it first; the new file holds what memory holds.
@@ -183,13 +177,13 @@ void TestPreferences::laterWritesKeepAnUnreadableFile() {
   QCOMPARE(keptCopies().size(), 1);
   QCOMPARE(contents(keptCopies().first()), broken);
   QCOMPARE(TestSupport::recorded().messageBoxes, QStringList{keptMessage(keptCopies().first())});
-  QCOMPARE(readPrefs(), plistFile({{kPrefDebugMode, "p"}, {"k", "v"}}));
+  QCOMPARE(PreferencesFile::bytes(), plistFile({{kPrefDebugMode, "p"}, {"k", "v"}}));
 
   // A file that fails part-way is kept as well: the entries after the error, written through
   // the other object, are not in memory, and the copy holds them.
   TestSupport::recorded().clear();
   dialog.SetProperty(kPrefUseGrowl, false);
-  QByteArray partly = readPrefs();
+  QByteArray partly = PreferencesFile::bytes();
   QVERIFY(partly.indexOf("<string>p</string>") < partly.indexOf("<key>useGrowl</key>"));
   partly.replace("<string>p</string>", "<date>never</date>");
   writePrefs(partly);
@@ -197,7 +191,7 @@ void TestPreferences::laterWritesKeepAnUnreadableFile() {
   QCOMPARE(keptCopies().size(), 2);
   QCOMPARE(contents(keptCopies().last()), partly);
   QCOMPARE(TestSupport::recorded().messageBoxes, QStringList({kLoadError, keptMessage(keptCopies().last())}));
-  QCOMPARE(readPrefs(), plistFile({{kPrefDebugMode, "p"}, {"k", "v"}, {"other", 1}}));
+  QCOMPARE(PreferencesFile::bytes(), plistFile({{kPrefDebugMode, "p"}, {"k", "v"}, {"other", 1}}));
 }
 
 void TestPreferences::keptCopiesAreNeverOverwritten() {
@@ -233,8 +227,8 @@ void TestPreferences::firstRunWritesTheDebuggerDefaults() {
   QVERIFY(MVGlobals::thePreferences);
   QCOMPARE(TestSupport::recorded().messageBoxes, QStringList());
 
-  auto inFile = std::make_shared<Dictionary>();
-  QVERIFY(XMLDictionary::LoadXML(inFile, FolderItem(prefsPath())));
+  const std::shared_ptr<Dictionary> inFile = PreferencesFile::entries();
+  QVERIFY(inFile);
   QCOMPARE(inFile->Count(), 4);
   QCOMPARE(inFile->Key(0), QStringLiteral("kPrefDebugMode"));
   QCOMPARE(inFile->Key(1), QStringLiteral("kPrefDebugPassiveURL\r"));
@@ -266,7 +260,7 @@ void TestPreferences::carriageReturnKeysSurviveARestart() {
     for (const QString& key : keys)
       store.SetProperty(key, QStringLiteral("value of ") + key);
   }
-  QVERIFY(readPrefs().contains("<key>kPrefActiveListenPort&#13;</key>"));
+  QVERIFY(PreferencesFile::bytes().contains("<key>kPrefActiveListenPort&#13;</key>"));
 
   MVPreferences restarted;
   restarted.Constructor();
@@ -291,13 +285,13 @@ void TestPreferences::twoStoreObjectsShareOneFile() {
   // A write through one object keeps what the other has saved.
   dialog.SetProperty(kPrefUseGrowl, false);
   app.SetProperty(kPrefDebugMode, QStringLiteral("p"));
-  QCOMPARE(readPrefs(), plistFile({{kPrefUseGrowl, false}, {kPrefDebugMode, "p"}}));
+  QCOMPARE(PreferencesFile::bytes(), plistFile({{kPrefUseGrowl, false}, {kPrefDebugMode, "p"}}));
   QCOMPARE(dialog.GetProperty(kPrefDebugMode).StringValue(), QStringLiteral("- not found - "));
 
   // A key removed from the file behind the stores' backs comes back with the next write.
   writePrefs(compact(QStringLiteral("<key>useGrowl</key><true/>")));
   app.SetProperty(QStringLiteral("other"), 1);
-  QCOMPARE(readPrefs(), plistFile({{kPrefUseGrowl, true}, {kPrefDebugMode, "p"}, {"other", 1}}));
+  QCOMPARE(PreferencesFile::bytes(), plistFile({{kPrefUseGrowl, true}, {kPrefDebugMode, "p"}, {"other", 1}}));
 }
 
 void TestPreferences::setDefaultPropertyLeavesAPresentKeyAlone() {
@@ -310,17 +304,17 @@ void TestPreferences::setDefaultPropertyLeavesAPresentKeyAlone() {
 
   store.SetDefaultProperty(QStringLiteral("k"), QStringLiteral("default"));
   QCOMPARE(store.GetProperty(QStringLiteral("k")).StringValue(), QStringLiteral("file"));
-  QCOMPARE(readPrefs(), handMade);
+  QCOMPARE(PreferencesFile::bytes(), handMade);
 
   store.SetDefaultProperty(QStringLiteral("new"), QStringLiteral("default"));
-  QCOMPARE(readPrefs(), plistFile({{"k", "file"}, {"new", "default"}}));
+  QCOMPARE(PreferencesFile::bytes(), plistFile({{"k", "file"}, {"new", "default"}}));
 }
 
 void TestPreferences::failedSaveLeavesTheOldFile() {
   MVPreferences store;
   store.Constructor();
   store.SetProperty(QStringLiteral("k"), QStringLiteral("old"));
-  const QByteArray before = readPrefs();
+  const QByteArray before = PreferencesFile::bytes();
 
   // A file-size limit makes the write fail part-way, as a full disk would.
   rlimit original{};
@@ -335,7 +329,7 @@ void TestPreferences::failedSaveLeavesTheOldFile() {
   std::signal(SIGXFSZ, previousHandler);
 
   QVERIFY(!saved);
-  QCOMPARE(readPrefs(), before);
+  QCOMPARE(PreferencesFile::bytes(), before);
   QCOMPARE(store.GetProperty(QStringLiteral("big")).StringValue().size(), 100000);
   QCOMPARE(TestSupport::recorded().messageBoxes, QStringList());
   QCOMPARE(QDir(TestSupport::configFolder()).entryList(QDir::Files),
@@ -347,7 +341,7 @@ void TestPreferences::missingPreferencesFolder() {
   store.Constructor();
   const QByteArray config = qgetenv("XDG_CONFIG_HOME");
   // A folder below a plain file can never be made.
-  qputenv("XDG_CONFIG_HOME", prefsPath().toUtf8() + "/below");
+  qputenv("XDG_CONFIG_HOME", PreferencesFile::path().toUtf8() + "/below");
   TestSupport::recorded().clear();
   QVERIFY(!store.Load());
   QVERIFY(!store.Save());

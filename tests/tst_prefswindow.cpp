@@ -1,13 +1,11 @@
+#include "PreferencesFile.h"
 #include "TestSupport.h"
 #include "WindowTesting.h"
 
-#include "framework/Dictionary.h"
-#include "framework/FolderItem.h"
 #include "prefs/MVGlobals.h"
 #include "prefs/MVGrowl.h"
 #include "prefs/MVPreferences.h"
 #include "prefs/PrefsWindow.h"
-#include "prefs/XMLDictionary.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -25,12 +23,10 @@
 
 namespace {
 
-QString prefsPath() { return TestSupport::configFolder() + QStringLiteral("/example.morvane.Vetrano.plist"); }
-
 // "useGrowl" as the preferences file holds it: "absent", "true" or "false".
 QString storedUseGrowl() {
-  auto inFile = std::make_shared<Dictionary>();
-  if (!XMLDictionary::LoadXML(inFile, FolderItem(prefsPath())))
+  const std::shared_ptr<Dictionary> inFile = PreferencesFile::entries();
+  if (!inFile)
     return QStringLiteral("unreadable");
   if (!inFile->HasKey(kPrefUseGrowl))
     return QStringLiteral("absent");

@@ -17,7 +17,6 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QStandardPaths>
-#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -629,10 +628,7 @@ class PrintingTest : public QObject {
   }
 
   void aMessageArrivesWhilePrinting() {
-    QTcpServer probe;
-    QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
-    const quint16 port = probe.serverPort();
-    probe.close();
+    const quint16 port = TestSupport::freePort();
     App()->thePreferences->SetProperty(kPrefDebugMode, QStringLiteral("a"));
     App()->thePreferences->SetProperty(kPrefActiveListenPort, QString::number(port));
     console->toogleListenButton_MouseDown();

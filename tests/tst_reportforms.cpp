@@ -2,6 +2,7 @@
 
 #include "LoopbackServer.h"
 #include "SavedVersionRecord.h"
+#include "WindowTesting.h"
 #include "framework/ChasingArrows.h"
 #include "framework/Platform.h"
 #include "support/MVToolsSystemData.h"
@@ -13,7 +14,6 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -81,13 +81,7 @@ void setText(Window* form, const char* name, const QString& text) {
     area->setPlainText(text);
 }
 
-QString textOf(Window* form, const char* name) {
-  if (auto* field = form->Control<QLineEdit>(QLatin1String(name)))
-    return field->text();
-  if (auto* area = form->Control<QPlainTextEdit>(QLatin1String(name)))
-    return area->toPlainText();
-  return QStringLiteral("(no control)");
-}
+QString textOf(Window* form, const char* name) { return WindowTesting::textOf(form->Control(QLatin1String(name))); }
 
 // Presses "Send" and returns once the post has ended and its message box was recorded.
 QString send(ReportForm* form) {
@@ -100,14 +94,6 @@ ReportForm* formNamed(const QString& which) {
   if (which == QLatin1String("feedback"))
     return SendFeedback();
   return SendBugReport();
-}
-
-// Closes a form and waits until it is gone.
-bool closeAndWait(ReportForm* form) {
-  QPointer<ReportForm> gone(form);
-  if (!form->Close())
-    return false;
-  return QTest::qWaitFor([&] { return gone.isNull(); });
 }
 
 // The state of the send controls, as the message box finds them.
@@ -138,7 +124,7 @@ class TestReportForms : public QObject {
 
   void cleanup() {
     for (ReportForm* form : {static_cast<ReportForm*>(SendFeedback()), static_cast<ReportForm*>(SendBugReport())})
-      QVERIFY(closeAndWait(form));
+      QVERIFY(WindowTesting::closeForGood(form));
     MakerSite::SetBase(QString());
     Platform::hooks().msgBox = [](const QString& text) { recorded().messageBoxes << text; };
     myModalWindows.clear();
@@ -204,16 +190,8 @@ class TestReportForms : public QObject {
       auto* widget = qobject_cast<QWidget*>(child);
       if (!widget || widget->objectName().isEmpty())
         continue;
-      QString text;
-      if (auto* label = qobject_cast<QLabel*>(widget))
-        text = label->text();
-      else if (auto* button = qobject_cast<QAbstractButton*>(widget))
-        text = button->text();
-      else if (auto* field = qobject_cast<QLineEdit*>(widget))
-        text = field->text();
-      else if (auto* area = qobject_cast<QPlainTextEdit*>(widget))
-        text = area->toPlainText();
-      got << QStringLiteral("%1|%2|%3|").arg(widget->objectName(), QLatin1String(widget->metaObject()->className()), text);
+      got << QStringLiteral("%1|%2|%3|").arg(widget->objectName(), QLatin1String(widget->metaObject()->className()),
+                                              WindowTesting::textOf(widget, QString()));
     }
     QStringList expected;
     for (const QString& row : table) {
@@ -320,7 +298,7 @@ class TestReportForms : public QObject {
     QCOMPARE(bodyOf(server.received).size(), body.size());
 
     // Closed and opened again from the menu, the form is empty.
-    QVERIFY(closeAndWait(form));
+    QVERIFY(WindowTesting::closeForGood(form));
     form = SendFeedback();
     for (const char* name : {"NameField", "EmailField", "CompanyField", "MessageField"})
       QCOMPARE(textOf(form, name), QString());
@@ -367,7 +345,7 @@ class TestReportForms : public QObject {
       server = std::make_unique<LoopbackServer>(LoopbackServer::Mode(mode), reply);
       MakerSite::SetBase(server->base());
     } else {
-      MakerSite::SetBase(QStringLiteral("http://127.0.0.1:%1").arg(closedPort()));
+      MakerSite::SetBase(QStringLiteral("http://127.0.0.1:%1").arg(TestSupport::freePort()));
     }
     ReportForm* window = formNamed(form);
     window->Show();
@@ -519,7 +497,7 @@ class TestReportForms : public QObject {
     form->Hide();
     form->Show();
     QCOMPARE(textOf(form, "ErrorMessage"), errorMessage);
-    QVERIFY(closeAndWait(form));
+    QVERIFY(WindowTesting::closeForGood(form));
     form = SendBugReport();
     QCOMPARE(textOf(form, "ErrorCode"), QString());
     QCOMPARE(textOf(form, "ErrorMessage"), QString());
@@ -575,7 +553,7 @@ class TestReportForms : public QObject {
     QCOMPARE(send(form), kThanks);
     QVERIFY(form && form->isVisible());
     QVERIFY(App()->IsQuitting());
-    QVERIFY(closeAndWait(form));
+    QVERIFY(WindowTesting::closeForGood(form));
   }
 };
 

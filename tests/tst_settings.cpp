@@ -1,5 +1,5 @@
+#include "PreferencesFile.h"
 #include "TestSupport.h"
-#include "WindowTestSupport.h"
 
 #include "core/MVDebugServerSetup.h"
 #include "core/MVDebugServerSocket.h"
@@ -13,7 +13,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTcpServer>
 #include <QTcpSocket>
 
 namespace {
@@ -45,12 +44,6 @@ QString shown(const Stored& s) {
 
 const Stored kBefore{QStringLiteral("a"), QStringLiteral("8881"), QStringLiteral("http://dev.local/ZORorirovi.inc.php"),
                      QStringLiteral("quib")};
-
-quint16 freeLoopbackPort() {
-  QTcpServer probe;
-  probe.listen(QHostAddress::LocalHost);
-  return probe.serverPort();
-}
 
 }  // namespace
 
@@ -241,7 +234,7 @@ class TestSettings : public QObject {
 
   // What the user does: a new port saved in Settings is the port the switch listens on next.
   void theSwitchListensOnTheSavedPort() {
-    const quint16 port = freeLoopbackPort();
+    const quint16 port = TestSupport::freePort();
     open();
     QTest::mouseClick(settings->ModeButton(0), Qt::LeftButton);
     field("ActiveListenPort")->setText(QString::number(port));

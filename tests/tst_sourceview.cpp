@@ -1,5 +1,5 @@
 #include "TestSupport.h"
-#include "WindowTestSupport.h"
+#include "WindowTesting.h"
 
 #include "core/MVDebugSourceBrowser.h"
 #include "core/MVPHPDebugManager.h"
@@ -202,7 +202,7 @@ class TestSourceView : public QObject {
   // Last: while the application quits, closing the window closes it for good.
   void quittingClosesTheWindow() {
     view->Show();
-    QCOMPARE(WindowTestSupport::runUntilQuit(this, [] { App()->Quit(); }), 0);
+    QCOMPARE(WindowTesting::runUntilQuit(this, [] { App()->Quit(); }), 0);
     QVERIFY(view->Close());
     QVERIFY(!view->isVisible());
   }

@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "WindowTesting.h"
 
 #include "framework/Platform.h"
 #include "shell/MVTracer.h"
@@ -7,7 +8,6 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTimer>
@@ -15,16 +15,7 @@
 
 namespace {
 
-QString text(const char* control) {
-  QWidget* widget = TraceWindow()->Control(QLatin1String(control));
-  if (auto* label = qobject_cast<QLabel*>(widget))
-    return label->text();
-  if (auto* edit = qobject_cast<QPlainTextEdit*>(widget))
-    return edit->toPlainText();
-  if (auto* button = qobject_cast<QPushButton*>(widget))
-    return button->text();
-  return QStringLiteral("<no such control>");
-}
+QString text(const char* control) { return WindowTesting::textOf(TraceWindow()->Control(QLatin1String(control))); }
 
 QStringList logged(const QStringList& lines) {
   QStringList result;
@@ -34,12 +25,7 @@ QStringList logged(const QStringList& lines) {
 }
 
 // Closes the window and lets it go, so that the next accessor call builds a new one.
-void closeTraceWindow() {
-  QPointer<class TraceWindow> window = TraceWindow();
-  window->Close();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  QVERIFY(window.isNull());
-}
+void closeTraceWindow() { QVERIFY(WindowTesting::closeForGood(TraceWindow())); }
 
 }  // namespace
 
@@ -207,20 +193,12 @@ class TestTraceWindow : public QObject {
   // Last: Escape is the Quit button, which ends the application's event loop with exit code 0.
   void escapeQuitsWithExitCodeZero() {
     TraceWindow()->ShowError(QStringLiteral("r"), QStringLiteral("e"));
-    // Whatever the application shows modally on its way out is dismissed.
-    QTimer dismiss;
-    connect(&dismiss, &QTimer::timeout, this, [] {
-      if (QWidget* modal = QApplication::activeModalWidget())
-        modal->close();
-    });
-    dismiss.start(50);
-    QTimer::singleShot(0, this, [] {
+    const int exitCode = WindowTesting::runUntilQuit(this, [] {
       QWidget* field = TraceWindow()->Control(QStringLiteral("TraceField"));
       field->setFocus();
       QTest::keyClick(field, Qt::Key_Escape);
     });
-    QTimer::singleShot(20000, this, [] { QCoreApplication::exit(99); });
-    QCOMPARE(QCoreApplication::exec(), 0);
+    QCOMPARE(exitCode, 0);
     QVERIFY(App()->IsQuitting());
   }
 };

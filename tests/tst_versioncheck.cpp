@@ -1,3 +1,4 @@
+#include "LoopbackServer.h"
 #include "TestSupport.h"
 #include "WindowTesting.h"
 
@@ -7,63 +8,16 @@
 #include "support/MakerSite.h"
 
 #include <QAbstractButton>
-#include <QLabel>
-#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QTcpServer>
-#include <QTcpSocket>
-#include <QTimer>
 
 namespace {
 
 using Socket = MacPADVersionCheckSocket;
 
-// The maker's web server on 127.0.0.1: answers every request with one reply, after a delay,
-// or never.
-class VersionServer : public QObject {
- public:
-  explicit VersionServer(QByteArray answer = {}) : reply(std::move(answer)) {
-    QVERIFY(myServer.listen(QHostAddress(QHostAddress::LocalHost)));
-    connect(&myServer, &QTcpServer::newConnection, this, [this] {
-      while (QTcpSocket* peer = myServer.nextPendingConnection()) {
-        peer->setParent(this);
-        ++connections;
-        connect(peer, &QTcpSocket::disconnected, this, [this] { ++peersClosed; });
-        connect(peer, &QTcpSocket::readyRead, this, [this, peer] {
-          received += peer->readAll();
-          if (silent || !received.contains("\r\n\r\n"))
-            return;
-          QTimer::singleShot(answerDelayMs, peer, [this, peer] {
-            peer->write(reply);
-            peer->disconnectFromHost();
-          });
-        });
-      }
-    });
-  }
-
-  QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(myServer.serverPort()); }
-  QString url() const { return base() + QStringLiteral("/vetrano/version.plist"); }
-
-  QByteArray reply;
-  bool silent = false;
-  int answerDelayMs = 0;
-  int connections = 0;
-  int peersClosed = 0;
-  QByteArray received;
-
- private:
-  QTcpServer myServer;
-};
-
-quint16 closedPort() {
-  QTcpServer probe;
-  if (!probe.listen(QHostAddress(QHostAddress::LocalHost)))
-    return 1;
-  return probe.serverPort();
-}
+// Where the maker's web site keeps the version list.
+const QString kListPath = QStringLiteral("/vetrano/version.plist");
 
 QByteArray http(int status, const QByteArray& body) {
   return "HTTP/1.0 " + QByteArray::number(status) + " Whatever\r\nContent-Type: text/xml\r\n\r\n" + body;
@@ -125,14 +79,7 @@ T* control(QWidget* window, const char* name) {
 }
 
 QString shown(QWidget* window, const char* name) {
-  QObject* o = window->findChild<QObject*>(QLatin1String(name));
-  if (auto* label = qobject_cast<QLabel*>(o))
-    return label->text();
-  if (auto* field = qobject_cast<QLineEdit*>(o))
-    return field->text();
-  if (auto* notes = qobject_cast<QPlainTextEdit*>(o))
-    return notes->toPlainText();
-  return QStringLiteral("<no such control>");
+  return WindowTesting::textOf(window->findChild<QWidget*>(QLatin1String(name)));
 }
 
 bool enabled(QWidget* window, const char* name) { return control<QWidget>(window, name)->isEnabled(); }
@@ -299,9 +246,9 @@ class TestVersionCheck : public QObject {
     QFETCH(QByteArray, reply);
     QFETCH(int, code);
     QFETCH(QString, message);
-    VersionServer server(reply);
+    LoopbackServer server(LoopbackServer::Answer, reply);
     Socket socket;
-    const Outcome o = check(socket, server.url());
+    const Outcome o = check(socket, server.url(kListPath));
     QCOMPARE(o.codes, QList<int>{code});
     QCOMPARE(o.message, message);
     QTEST(o.version, "version");
@@ -314,10 +261,10 @@ class TestVersionCheck : public QObject {
   }
 
   void installedVersionLowerCased() {
-    VersionServer server(http(200, plist(entry("productVersion", "2.0B"))));
+    LoopbackServer server(LoopbackServer::Answer, http(200, plist(entry("productVersion", "2.0B"))));
     Socket socket;
-    QCOMPARE(check(socket, server.url(), QStringLiteral("2.0b")).codes, QList<int>{0});
-    QCOMPARE(check(socket, server.url(), QStringLiteral("2.0B")).codes, QList<int>{0});
+    QCOMPARE(check(socket, server.url(kListPath), QStringLiteral("2.0b")).codes, QList<int>{0});
+    QCOMPARE(check(socket, server.url(kListPath), QStringLiteral("2.0B")).codes, QList<int>{0});
   }
 
   void missingArguments_data() {
@@ -344,26 +291,26 @@ class TestVersionCheck : public QObject {
   }
 
   void failedCheckKeepsPageAndDownloads() {
-    VersionServer server(http(200, kFullList));
+    LoopbackServer server(LoopbackServer::Answer, http(200, kFullList));
     Socket socket;
-    QCOMPARE(check(socket, server.url()).codes, QList<int>{5});
+    QCOMPARE(check(socket, server.url(kListPath)).codes, QList<int>{5});
 
     server.reply = http(404, "");
-    Outcome o = check(socket, server.url());
+    Outcome o = check(socket, server.url(kListPath));
     QCOMPARE(o.codes, QList<int>{3});
     QCOMPARE(o.version, QString());
     QCOMPARE(o.notes, QString());
     QCOMPARE(o.page, QStringLiteral("http://www.morvane.example/vetrano/"));
     QCOMPARE(o.downloads.size(), 2);
 
-    o = check(socket, QStringLiteral("http://127.0.0.1:%1/").arg(closedPort()));
+    o = check(socket, QStringLiteral("http://127.0.0.1:%1/").arg(TestSupport::freePort()));
     QCOMPARE(o.codes, QList<int>{2});
     QCOMPARE(o.page, QStringLiteral("http://www.morvane.example/vetrano/"));
     QCOMPARE(o.downloads.size(), 2);
 
     // A list that gets as far as the page and downloads replaces them, also by nothing.
     server.reply = http(200, plist(entry("productVersion", "1.0")));
-    o = check(socket, server.url());
+    o = check(socket, server.url(kListPath));
     QCOMPARE(o.codes, QList<int>{0});
     QCOMPARE(o.page, QString());
     QCOMPARE(o.downloads, QStringList());
@@ -372,7 +319,7 @@ class TestVersionCheck : public QObject {
   void socketFailures_data() {
     QTest::addColumn<QString>("url");
     QTest::addColumn<QString>("message");
-    QTest::newRow("connection refused") << QStringLiteral("http://127.0.0.1:%1/v.plist").arg(closedPort())
+    QTest::newRow("connection refused") << QStringLiteral("http://127.0.0.1:%1/v.plist").arg(TestSupport::freePort())
                                         << "Socket error 102";
     QTest::newRow("unusable address") << "gopher://127.0.0.1/v.plist" << "Server not found";
   }
@@ -400,24 +347,25 @@ class TestVersionCheck : public QObject {
   }
 
   void silentServerEndsOnce() {
-    VersionServer server(http(200, kFullList));
-    server.answerDelayMs = 900;
+    LoopbackServer server(LoopbackServer::Answer, http(200, kFullList));
+    server.answerDelay = 900;
     Socket socket;
     socket.timeLimitMs = 200;
     QList<int> codes;
     connect(&socket, &Socket::Finished, this, [&codes](int code) { codes << code; });
-    socket.CheckVersion(server.url(), QStringLiteral("1.0"));
+    socket.CheckVersion(server.url(kListPath), QStringLiteral("1.0"));
     QTRY_COMPARE(codes, QList<int>{2});
     QCOMPARE(socket.ErrorMessage(), Socket::kNoAnswerText);
     // The connection is given up, and the late answer makes no second end.
     QTRY_COMPARE(server.peersClosed, 1);
-    QTest::qWait(1000);
+    QTRY_COMPARE(server.answersWritten, 1);
+    QTest::qWait(100);
     QCOMPARE(codes, QList<int>{2});
     QCOMPARE(socket.NewVersion(), QString());
 
     // The next check starts afresh with its own limit.
-    server.answerDelayMs = 0;
-    QCOMPARE(check(socket, server.url()).codes, QList<int>{5});
+    server.answerDelay = 0;
+    QCOMPARE(check(socket, server.url(kListPath)).codes, QList<int>{5});
   }
 
   void windowAtOpening() {
@@ -474,8 +422,8 @@ class TestVersionCheck : public QObject {
   }
 
   void checkRunsThroughTheWindow() {
-    VersionServer server(http(200, kFullList));
-    server.answerDelayMs = 400;
+    LoopbackServer server(LoopbackServer::Answer, http(200, kFullList));
+    server.answerDelay = 400;
     MakerSite::SetBase(server.base());
     QPointer<class CheckVersionWindow> window = freshWindow();
     auto* checkButton = control<QPushButton>(window, "CheckButton");
@@ -515,7 +463,7 @@ class TestVersionCheck : public QObject {
   }
 
   void returnStartsACheck() {
-    VersionServer server(http(200, kFullList));
+    LoopbackServer server(LoopbackServer::Answer, http(200, kFullList));
     MakerSite::SetBase(server.base());
     class CheckVersionWindow* window = freshWindow();
     QTest::keyClick(window, Qt::Key_Return);
@@ -524,7 +472,7 @@ class TestVersionCheck : public QObject {
   }
 
   void linkButtonsFollowTheLatestList() {
-    VersionServer server(http(200, kFullList));
+    LoopbackServer server(LoopbackServer::Answer, http(200, kFullList));
     MakerSite::SetBase(server.base());
     class CheckVersionWindow* window = freshWindow();
     clickCheckAndWait(window);
@@ -563,8 +511,9 @@ class TestVersionCheck : public QObject {
   void onlyWebAddressesOpen() {
     QFETCH(QByteArray, address);
     QFETCH(bool, opens);
-    VersionServer server(http(200, plist(entry("productVersion", "2.1") + entry("productPageURL", address) +
-                                         downloads({address}))));
+    LoopbackServer server(LoopbackServer::Answer,
+                          http(200, plist(entry("productVersion", "2.1") + entry("productPageURL", address) +
+                                          downloads({address}))));
     MakerSite::SetBase(server.base());
     class CheckVersionWindow* window = freshWindow();
     clickCheckAndWait(window);
@@ -585,9 +534,9 @@ class TestVersionCheck : public QObject {
 
   void unansweredChecksEndTheBusyState() {
     QFETCH(bool, listening);
-    VersionServer server;
-    server.silent = true;
-    MakerSite::SetBase(listening ? server.base() : QStringLiteral("http://127.0.0.1:%1").arg(closedPort()));
+    LoopbackServer server(LoopbackServer::Silent);
+    MakerSite::SetBase(listening ? server.base()
+                                 : QStringLiteral("http://127.0.0.1:%1").arg(TestSupport::freePort()));
     QPointer<class CheckVersionWindow> window = freshWindow();
     control<MacPADVersionCheckSocket>(window, "versionSocket")->timeLimitMs = 300;
     clickCheckAndWait(window);

@@ -21,14 +21,16 @@ void require(bool condition) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QByteArray input = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
   const qsizetype lineEnd = input.indexOf('\n');
-  const QString installed = QString::fromUtf8(input.left(lineEnd < 0 ? 0 : lineEnd));
+  QString installed = QString::fromUtf8(input.left(lineEnd < 0 ? 0 : lineEnd));
+  if (installed.isEmpty())
+    installed = QStringLiteral("1.0 [build 0]");
   const QByteArray content = lineEnd < 0 ? input : input.mid(lineEnd + 1);
 
   MacPADVersionCheckSocket socket;
   QList<int> codes;
   QObject::connect(&socket, &MacPADVersionCheckSocket::Finished, [&codes](int code) { codes << code; });
   // An empty address ends at once and leaves the installed version in place for the reply.
-  socket.CheckVersion(QString(), installed.isEmpty() ? QStringLiteral("1.0 [build 0]") : installed);
+  socket.CheckVersion(QString(), installed);
   codes.clear();
   socket.HandlePageReceived(QStringLiteral("http://127.0.0.1/v.plist"), 200, InternetHeaders(), content);
 
@@ -45,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   require(socket.DownloadURL(socket.DownloadURLCount()).isEmpty());
 
   const QString published = socket.NewVersion();
-  const QString current = (installed.isEmpty() ? QStringLiteral("1.0 [build 0]") : installed).toLower();
+  const QString current = installed.toLower();
   if (code == 0 || code == 5)
     require((code == 5) == MacPADVersionCheckSocket::compareVersion(published, current));
   require(!MacPADVersionCheckSocket::compareVersion(published, published));
