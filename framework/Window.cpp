@@ -31,9 +31,6 @@ void bringToFront(Window* window) {
 
 bool clickable(const QAbstractButton* button) { return button && button->isVisible() && button->isEnabled(); }
 
-// The geometry a control got when it made room for the menu bar.
-const char* const kRoomMadeProperty = "vetranoRoomForMenuBar";
-
 }  // namespace
 
 Window::Window(QWidget* parent) : QWidget(parent, Qt::Window) {
@@ -195,28 +192,10 @@ void Window::SetMenuBar(class MenuBar* menuBar) {
     return;
   if (!myMenuBarView)
     myMenuBarView = menuBar->NewView(this);
-  makeRoomForMenuBar();
-}
-
-void Window::makeRoomForMenuBar() {
   if (myMenuBarView->isNativeMenuBar())
     return;
   const int barHeight = myMenuBarView->sizeHint().height();
   myMenuBarView->setGeometry(0, 0, width(), barHeight);
   myMenuBarView->raise();
-  const QList<QWidget*> controls = findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
-  for (QWidget* control : controls) {
-    if (control == myMenuBarView || control->isWindow())
-      continue;
-    QRect geometry = control->geometry();
-    // A control that the layout step did not place again has its room already.
-    if (control->property(kRoomMadeProperty).toRect() == geometry)
-      continue;
-    const bool reachesBottom = geometry.bottom() >= height() - 1;
-    geometry.translate(0, barHeight);
-    if (reachesBottom)
-      geometry.setHeight(qMax(0, geometry.height() - barHeight));
-    control->setGeometry(geometry);
-    control->setProperty(kRoomMadeProperty, geometry);
-  }
+  setContentsMargins(0, barHeight, 0, 0);
 }
