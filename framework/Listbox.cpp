@@ -476,6 +476,8 @@ void Listbox::paintEvent(QPaintEvent* event) {
 }
 
 void Listbox::mousePressEvent(QMouseEvent* event) {
+  // The owner reads the row under the pointer in list rows.
+  myModel->Flush();
   const bool contextual = event->button() == Qt::RightButton ||
                           (event->button() == Qt::LeftButton && (event->modifiers() & Qt::ControlModifier));
   if (MouseDown && MouseDown(event->position().toPoint(), contextual)) {

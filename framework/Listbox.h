@@ -57,7 +57,8 @@ class Listbox : public QAbstractItemView {
   std::function<QColor(const QModelIndex& index)> CellTextPaint;
   // A mouse press on the list, at pos in the list's viewport; contextual is true for a
   // secondary-button click or a Ctrl+click. True when the owner handled it: the list then
-  // leaves the press alone.
+  // leaves the press alone. The view shows every row by then: the row at pos is the list row of
+  // that number.
   std::function<bool(const QPoint& pos, bool contextual)> MouseDown;
 
   // Geometry, in the view's rows and viewport pixels.
