@@ -8,7 +8,6 @@
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QMenuBar>
-#include <QMultiHash>
 #include <QPushButton>
 
 #include <algorithm>
@@ -166,14 +165,10 @@ void Window::resizeEvent(QResizeEvent* event) {
     Application::Guarded([this] { Resized(); });
 }
 
-namespace {
-
-QMultiHash<QString, std::function<std::function<bool()>(Window*)>>& classMenuHandlers() {
-  static QMultiHash<QString, std::function<std::function<bool()>(Window*)>> handlers;
+QMultiHash<QString, Window::ClassMenuHandler>& Window::classMenuHandlers() {
+  static QMultiHash<QString, ClassMenuHandler> handlers;
   return handlers;
 }
-
-}  // namespace
 
 void Window::addClassMenuHandler(const QString& itemName, ClassMenuHandler handler) {
   classMenuHandlers().insert(itemName, std::move(handler));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMultiHash>
 #include <QPointer>
 #include <QWidget>
 
@@ -106,6 +107,7 @@ class Window : public QWidget {
 
  private:
   using ClassMenuHandler = std::function<std::function<bool()>(Window*)>;
+  static QMultiHash<QString, ClassMenuHandler>& classMenuHandlers();
   static void addClassMenuHandler(const QString& itemName, ClassMenuHandler handler);
 
   QPointer<QMenuBar> myMenuBarView;
