@@ -161,17 +161,19 @@ MainDebugWindow::MainDebugWindow() {
 class MainDebugWindow* MainDebugWindow() { return ImplicitInstance<class MainDebugWindow>(); }
 
 void MainDebugWindow::layoutControls() {
+  SetMenuBar(App()->MenuBar());
+  const int top = contentsRect().top();
   const int w = width();
   const int h = height();
-  myList->setGeometry(0, kBandHeight, w, qMax(0, h - kBandHeight));
-  mySwitch->move(5, 5);
+  myList->setGeometry(0, top + kBandHeight, w, qMax(0, h - top - kBandHeight));
+  mySwitch->move(5, top + 5);
   const QSize button = mySettingsButton->sizeHint().expandedTo(QSize(84, 0));
   const int buttonLeft = w - button.width() - 10;
-  mySettingsButton->setGeometry(buttonLeft, (kBandHeight - button.height()) / 2, button.width(), button.height());
+  mySettingsButton->setGeometry(buttonLeft, top + (kBandHeight - button.height()) / 2, button.width(),
+                                button.height());
   const int infoLeft = 5 + kSwitchSize + 10;
-  myInfoField->setGeometry(infoLeft, 5, qMax(0, buttonLeft - 10 - infoLeft), kBandHeight - 10);
-  myHelpText->setGeometry(20, 37, qMax(0, w - 40), qMax(0, h - 37 - 20));
-  SetMenuBar(App()->MenuBar());
+  myInfoField->setGeometry(infoLeft, top + 5, qMax(0, buttonLeft - 10 - infoLeft), kBandHeight - 10);
+  myHelpText->setGeometry(20, top + 37, qMax(0, w - 40), qMax(0, h - 37 - 20));
 }
 
 MVPHPDebugManager& MainDebugWindow::manager() const {

@@ -4,8 +4,6 @@
 
 #include <QWidget>
 
-class QLabel;
-
 // The framework's HTML viewer control. The web engine behind it is loaded and started when the
 // first viewer is made, not before.
 //

@@ -39,11 +39,6 @@ Listbox::Listbox(int columns, QWidget* parent)
   setItemDelegate(myDelegate);
   setModel(myModel);
   connect(myModel, &QAbstractItemModel::rowsRemoved, this, &Listbox::rowsRemoved);
-  connect(myModel, &QAbstractItemModel::layoutChanged, this, [this] {
-    rebuildLines();
-    updateGeometries();
-    viewport()->update();
-  });
 
   myHeader->setModel(myModel);
   myHeader->setStretchLastSection(true);
@@ -339,7 +334,11 @@ void Listbox::updateGeometries() {
     myHeader->setGeometry(view.left(), view.top() - headerHeight, view.width(), headerHeight);
   }
   syncHeader();
+  updateScrollBar();
+  QAbstractItemView::updateGeometries();
+}
 
+void Listbox::updateScrollBar() {
   const qint64 view = viewport()->height();
   const qint64 range = std::max<qint64>(0, contentHeight() - view);
   const qint64 current = offset();
@@ -351,7 +350,6 @@ void Listbox::updateGeometries() {
   bar->setSingleStep(int(std::max<qint64>(1, myLineStep / myScrollScale)));
   if (myScrollScale != scaleBefore)
     bar->setValue(int(std::min(current, range) / myScrollScale));
-  QAbstractItemView::updateGeometries();
 }
 
 void Listbox::scrollContentsBy(int, int dy) {
@@ -360,8 +358,6 @@ void Listbox::scrollContentsBy(int, int dy) {
   else
     viewport()->update();
 }
-
-void Listbox::doItemsLayout() { QAbstractItemView::doItemsLayout(); }
 
 // --- following the model ---------------------------------------------------------------------
 
@@ -400,7 +396,7 @@ void Listbox::rowsInserted(const QModelIndex& parent, int start, int end) {
   const qint64 added = rowPosition(end + 1) - insertedTop;
   // Rows above what the reader looks at push it down: keep the same rows in view. At the very
   // top, the new rows show.
-  updateGeometries();
+  updateScrollBar();
   if (insertedTop < before)
     setOffset(before + added);
   if (insertedTop < before + viewport()->height())
@@ -414,7 +410,7 @@ void Listbox::rowsRemoved(const QModelIndex& parent, int first, int last) {
   const qint64 removedTop = rowPosition(first);
   const qint64 removedBottom = rowPosition(last + 1);
   myLines.Remove(first, last - first + 1);
-  updateGeometries();
+  updateScrollBar();
   if (removedBottom <= before)
     setOffset(before - (removedBottom - removedTop));
   viewport()->update();
@@ -442,7 +438,7 @@ void Listbox::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomR
   }
   if (!changed)
     return;
-  updateGeometries();
+  updateScrollBar();
   if (changeAbove != 0)
     setOffset(before + changeAbove * myLineStep);
   viewport()->update();
@@ -480,6 +476,8 @@ void Listbox::paintEvent(QPaintEvent* event) {
 }
 
 void Listbox::mousePressEvent(QMouseEvent* event) {
+  // The owner reads the row under the pointer in list rows.
+  myModel->Flush();
   const bool contextual = event->button() == Qt::RightButton ||
                           (event->button() == Qt::LeftButton && (event->modifiers() & Qt::ControlModifier));
   if (MouseDown && MouseDown(event->position().toPoint(), contextual)) {

@@ -11,8 +11,8 @@ class ListboxDelegate;
 class QHeaderView;
 
 // The framework's list box: a view of its own over a ListboxModel. Its row operations speak in
-// list rows and see every row added so far; each of them first hands pending rows to the view,
-// so the view and the caller agree.
+// list rows and see every row added so far; its reads first hand pending rows to the view, so
+// that a row number the caller reads and the view's row of that number are the same row.
 //
 // Rows have an automatic height: a row shows every line of its tallest cell, unwrapped. The
 // model counts a cell's lines when its text is set; the view keeps the rows' line counts in a
@@ -57,7 +57,8 @@ class Listbox : public QAbstractItemView {
   std::function<QColor(const QModelIndex& index)> CellTextPaint;
   // A mouse press on the list, at pos in the list's viewport; contextual is true for a
   // secondary-button click or a Ctrl+click. True when the owner handled it: the list then
-  // leaves the press alone.
+  // leaves the press alone. The view shows every row by then: the row at pos is the list row of
+  // that number.
   std::function<bool(const QPoint& pos, bool contextual)> MouseDown;
 
   // Geometry, in the view's rows and viewport pixels.
@@ -79,7 +80,6 @@ class Listbox : public QAbstractItemView {
   QModelIndex indexAt(const QPoint& point) const override;
   void keyboardSearch(const QString& search) override;
   void reset() override;
-  void doItemsLayout() override;
 
  protected:
   QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
@@ -104,6 +104,8 @@ class Listbox : public QAbstractItemView {
   // The row's lines beyond its first, as far as a row may be tall.
   qint64 extraLinesOf(int row) const;
   void rebuildLines();
+  // The scroll bar's range after the rows changed: all that a row change moves.
+  void updateScrollBar();
   void measureFont();
   qint64 offset() const;
   void setOffset(qint64 pixels);

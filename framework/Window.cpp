@@ -8,7 +8,6 @@
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QMenuBar>
-#include <QMultiHash>
 #include <QPushButton>
 
 #include <algorithm>
@@ -30,9 +29,6 @@ void bringToFront(Window* window) {
 }
 
 bool clickable(const QAbstractButton* button) { return button && button->isVisible() && button->isEnabled(); }
-
-// The geometry a control got when it made room for the menu bar.
-const char* const kRoomMadeProperty = "vetranoRoomForMenuBar";
 
 }  // namespace
 
@@ -169,14 +165,10 @@ void Window::resizeEvent(QResizeEvent* event) {
     Application::Guarded([this] { Resized(); });
 }
 
-namespace {
-
-QMultiHash<QString, std::function<std::function<bool()>(Window*)>>& classMenuHandlers() {
-  static QMultiHash<QString, std::function<std::function<bool()>(Window*)>> handlers;
+QMultiHash<QString, Window::ClassMenuHandler>& Window::classMenuHandlers() {
+  static QMultiHash<QString, ClassMenuHandler> handlers;
   return handlers;
 }
-
-}  // namespace
 
 void Window::addClassMenuHandler(const QString& itemName, ClassMenuHandler handler) {
   classMenuHandlers().insert(itemName, std::move(handler));
@@ -195,28 +187,10 @@ void Window::SetMenuBar(class MenuBar* menuBar) {
     return;
   if (!myMenuBarView)
     myMenuBarView = menuBar->NewView(this);
-  makeRoomForMenuBar();
-}
-
-void Window::makeRoomForMenuBar() {
   if (myMenuBarView->isNativeMenuBar())
     return;
   const int barHeight = myMenuBarView->sizeHint().height();
   myMenuBarView->setGeometry(0, 0, width(), barHeight);
   myMenuBarView->raise();
-  const QList<QWidget*> controls = findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
-  for (QWidget* control : controls) {
-    if (control == myMenuBarView || control->isWindow())
-      continue;
-    QRect geometry = control->geometry();
-    // A control that the layout step did not place again has its room already.
-    if (control->property(kRoomMadeProperty).toRect() == geometry)
-      continue;
-    const bool reachesBottom = geometry.bottom() >= height() - 1;
-    geometry.translate(0, barHeight);
-    if (reachesBottom)
-      geometry.setHeight(qMax(0, geometry.height() - barHeight));
-    control->setGeometry(geometry);
-    control->setProperty(kRoomMadeProperty, geometry);
-  }
+  setContentsMargins(0, barHeight, 0, 0);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMultiHash>
 #include <QPointer>
 #include <QWidget>
 
@@ -54,10 +55,9 @@ class Window : public QWidget {
   // This window's handler for the menu item, or an empty function.
   std::function<bool()> MenuHandler(const QString& itemName);
 
-  // Shows the menu tree in the window. Call it from the window's layout step, after the
-  // controls are placed: a menu bar drawn in the window (every platform but macOS) takes its
-  // height from the top, so the controls move down by it, and a control that reaches the
-  // bottom edge gets shorter by it.
+  // Shows the menu tree in the window. Call it at the start of the window's layout step and
+  // place the controls inside contentsRect(): a menu bar drawn in the window (every platform
+  // but macOS) runs across its top and leaves that out.
   void SetMenuBar(class MenuBar* menuBar);
 
   // The button that Escape clicks when KeyDown leaves the key alone. Return clicks the
@@ -107,8 +107,8 @@ class Window : public QWidget {
 
  private:
   using ClassMenuHandler = std::function<std::function<bool()>(Window*)>;
+  static QMultiHash<QString, ClassMenuHandler>& classMenuHandlers();
   static void addClassMenuHandler(const QString& itemName, ClassMenuHandler handler);
-  void makeRoomForMenuBar();
 
   QPointer<QMenuBar> myMenuBarView;
   bool myOpened = false;

@@ -254,6 +254,30 @@ class ListboxTest : public QObject {
     QCOMPARE(box.verticalScrollBar()->maximum(), int(box.contentHeight() - box.viewport()->height()));
   }
 
+  // A press while new rows still wait to reach the view: the row that the owner's handler finds
+  // under the pointer is the list row of that number, and the row the press selects.
+  void pressWhileRowsArePending() {
+    ShownList shown(QSize(300, 200));
+    Listbox& box = shown.box;
+    box.InsertRow(0, QStringLiteral("older"));
+    box.InsertRow(0, QStringLiteral("old"));
+    box.ListCount();
+    QString shownThere;
+    QString read;
+    box.MouseDown = [&](const QPoint& pos, bool) {
+      const QModelIndex index = box.indexAt(pos);
+      shownThere = index.data().toString();
+      read = box.Cell(index.row(), 0);
+      return false;
+    };
+    box.InsertRow(0, QStringLiteral("newest"));
+    QCOMPARE(box.Model()->PendingCount(), 1);
+    QTest::mouseClick(box.viewport(), Qt::LeftButton, {}, QPoint(10, 3));
+    QVERIFY(!shownThere.isEmpty());
+    QCOMPARE(read, shownThere);
+    QCOMPARE(box.currentIndex().data().toString(), read);
+  }
+
   // Scrolled down, rows arriving at the top leave the rows being read in place; at the very top
   // the new rows show.
   void rowsArrivingAtTheTopKeepTheReadersPlace() {

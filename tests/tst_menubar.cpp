@@ -102,6 +102,31 @@ class FieldsWindow : public Window {
   QPlainTextEdit* plain;
 };
 
+// A window that lays its controls out inside contentsRect: a band at the top and a footer
+// anchored to the bottom edge.
+class BarWindow : public Window {
+  Q_OBJECT
+
+ public:
+  BarWindow() : band(new QWidget(this)), footer(new QWidget(this)) { layoutControls(); }
+  QWidget* band;
+  QWidget* footer;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    layoutControls();
+    Window::resizeEvent(event);
+  }
+
+ private:
+  void layoutControls() {
+    SetMenuBar(MenuBar1());
+    const QRect area = contentsRect();
+    band->setGeometry(area.left(), area.top(), area.width(), 30);
+    footer->setGeometry(area.left(), area.bottom() - 19, area.width(), 20);
+  }
+};
+
 }  // namespace
 
 class MenuBarTest : public QObject {
@@ -276,6 +301,28 @@ class MenuBarTest : public QObject {
     for (const QMenuBar* view : views)
       QCOMPARE(titles(view).size(), 4);
     QVERIFY(!MenuBar1()->Child(QStringLiteral("Extra")));
+  }
+
+  // The bar runs across the top of a window that shows it, and its controls stand below it
+  // through every resize, a footer too when the window grows by just the bar's height.
+  void controlsStandBelowTheBar() {
+    BarWindow window;
+    window.resize(300, 200);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QMenuBar* bar = window.findChild<QMenuBar*>();
+    QVERIFY(bar);
+    if (bar->isNativeMenuBar())
+      QSKIP("the platform shows the menu bar outside the window");
+    const int barHeight = bar->height();
+    QVERIFY(barHeight > 0);
+    for (const QSize size : {QSize(300, 200), QSize(300, 200 + barHeight), QSize(260, 150)}) {
+      window.resize(size);
+      QCOMPARE(window.size(), size);
+      QCOMPARE(bar->geometry(), QRect(0, 0, size.width(), barHeight));
+      QCOMPARE(window.band->geometry(), QRect(0, barHeight, size.width(), 30));
+      QCOMPARE(window.footer->geometry(), QRect(0, size.height() - 20, size.width(), 20));
+    }
   }
 
   void windowHandlers_data() {
