@@ -44,15 +44,24 @@ double Val(const QString& text) {
   return ok ? value : 0;
 }
 
-int IntegerOf(double value) {
+namespace {
+
+template <class Integer>
+Integer clampedInteger(double value) {
   if (std::isnan(value))
     return 0;
-  if (value >= double(std::numeric_limits<int>::max()))
-    return std::numeric_limits<int>::max();
-  if (value <= double(std::numeric_limits<int>::min()))
-    return std::numeric_limits<int>::min();
-  return int(value);
+  if (value >= double(std::numeric_limits<Integer>::max()))
+    return std::numeric_limits<Integer>::max();
+  if (value <= double(std::numeric_limits<Integer>::min()))
+    return std::numeric_limits<Integer>::min();
+  return Integer(value);
 }
+
+}  // namespace
+
+int IntegerOf(double value) { return clampedInteger<int>(value); }
+
+qint64 Integer64Of(double value) { return clampedInteger<qint64>(value); }
 
 QString DecodeBytes(const QByteArray& bytes, bool* wasUtf8) {
   QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);

@@ -13,6 +13,8 @@ double Val(const QString& text);
 // A number as an Integer: the fraction dropped, values beyond the range held at its ends, and
 // NaN as 0 (a plain conversion of those is undefined).
 int IntegerOf(double value);
+// The same for the framework's 64-bit integers.
+qint64 Integer64Of(double value);
 
 // Bytes as text: UTF-8 when they are valid UTF-8, otherwise Latin-1, so that no byte is lost to
 // a replacement character. wasUtf8, when given, tells which.

@@ -52,9 +52,9 @@ qint64 Variant::IntegerValue() const {
     case Type::Integer:
       return std::get<qint64>(myValue);
     case Type::Double:
-      return qint64(std::get<double>(myValue));
+      return Text::Integer64Of(std::get<double>(myValue));
     case Type::String:
-      return qint64(Text::Val(std::get<QString>(myValue)));
+      return Text::Integer64Of(Text::Val(std::get<QString>(myValue)));
     case Type::Boolean:
       return std::get<bool>(myValue) ? 1 : 0;
     default:

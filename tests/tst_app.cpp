@@ -4,12 +4,15 @@
 #include "core/DataInspectorWindow.h"
 #include "core/MVDebugSourceBrowser.h"
 #include "framework/RuntimeException.h"
+#include "framework/Variant.h"
 
 #include <functional>
+#include <limits>
 #include <memory>
 
 using ExceptionFactory = std::function<void()>;
 Q_DECLARE_METATYPE(ExceptionFactory)
+Q_DECLARE_METATYPE(Variant)
 
 class AppTest : public QObject {
   Q_OBJECT
@@ -51,6 +54,28 @@ class AppTest : public QObject {
       });
     }
     QCOMPARE(described, code);
+  }
+
+  // Numbers become integers the framework's way: the fraction dropped, the range held at its
+  // ends, NaN as 0 (a plain conversion of those would be undefined).
+  void integerValueOfNumbers_data() {
+    QTest::addColumn<Variant>("value");
+    QTest::addColumn<qint64>("integer");
+    const qint64 top = std::numeric_limits<qint64>::max();
+    const qint64 bottom = std::numeric_limits<qint64>::min();
+    QTest::newRow("fraction") << Variant(3.9) << qint64(3);
+    QTest::newRow("negative fraction") << Variant(-3.9) << qint64(-3);
+    QTest::newRow("NaN") << Variant(std::numeric_limits<double>::quiet_NaN()) << qint64(0);
+    QTest::newRow("infinity") << Variant(std::numeric_limits<double>::infinity()) << top;
+    QTest::newRow("below the range") << Variant(-1e30) << bottom;
+    QTest::newRow("text beyond the range") << Variant(QStringLiteral("1e300")) << top;
+    QTest::newRow("text") << Variant(QStringLiteral(" 42abc")) << qint64(42);
+  }
+
+  void integerValueOfNumbers() {
+    QFETCH(Variant, value);
+    QFETCH(qint64, integer);
+    QCOMPARE(value.IntegerValue(), integer);
   }
 
   void sessionWindowsHideInsteadOfClosing() {
