@@ -109,14 +109,18 @@ void Window::keyPressEvent(QKeyEvent* event) {
       event->accept();
       return;
     }
+    // A bare Return or Escape reaches the buttons; with Shift, Ctrl or Alt held it is some other
+    // command of the focused control (a line break in a text field, say).
+    const bool plain = !(event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
+    const QChar code = plain ? key.at(0) : QChar();
     QAbstractButton* button = nullptr;
-    if (key.at(0) == Keyboard::kReturn || key.at(0) == Keyboard::kEnter) {
+    if (code == Keyboard::kReturn || code == Keyboard::kEnter) {
       const auto buttons = findChildren<QPushButton*>();
       const auto isDefault = std::find_if(buttons.begin(), buttons.end(),
                                           [](const QPushButton* b) { return b->isDefault(); });
       if (isDefault != buttons.end())
         button = *isDefault;
-    } else if (key.at(0) == Keyboard::kEscape) {
+    } else if (code == Keyboard::kEscape) {
       button = myCancelButton;
     }
     if (clickable(button)) {

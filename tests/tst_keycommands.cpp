@@ -383,6 +383,13 @@ class TestKeyCommands : public QObject {
     QTest::keyClick(window.line, Qt::Key_Escape);
     QCOMPARE(oks, 1);
     QCOMPARE(cancels, 1);
+    // Held with Shift, Ctrl or Alt they belong to the field, not to the buttons.
+    for (const Qt::KeyboardModifier modifier : {Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier}) {
+      QTest::keyClick(window.line, Qt::Key_Return, modifier);
+      QTest::keyClick(window.line, Qt::Key_Escape, modifier);
+    }
+    QCOMPARE(oks, 1);
+    QCOMPARE(cancels, 1);
     ok->setEnabled(false);
     QTest::keyClick(window.line, Qt::Key_Return);
     QCOMPARE(oks, 1);
