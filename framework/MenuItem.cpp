@@ -58,6 +58,19 @@ void standardEditCommand(const QString& itemName) {
     meta->method(index).invoke(focus);
 }
 
+// The window whose handlers come first. When none of the application's windows is active, as
+// after a parentless dialog (the print dialog) closed, the front one of the framework's list.
+Window* frontWindow() {
+  if (auto* active = qobject_cast<Window*>(QApplication::activeWindow()))
+    return active;
+  for (int i = 0; i < Window::WindowCount(); ++i) {
+    Window* window = Window::WindowAt(i);
+    if (window && window->isVisible())
+      return window;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 MenuItem::MenuItem() : MenuItem(QAction::NoRole) {}
@@ -150,7 +163,7 @@ void MenuItem::Close() {
 
 void MenuItem::Choose() {
   const QString name = Name();
-  if (auto* window = qobject_cast<Window*>(QApplication::activeWindow())) {
+  if (Window* window = frontWindow()) {
     if (const std::function<bool()> handler = window->MenuHandler(name)) {
       handler();
       return;

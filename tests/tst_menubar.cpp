@@ -8,7 +8,9 @@
 #include "core/MVDebugSourceBrowser.h"
 #include "core/MVPHPDebugManager.h"
 #include "core/MainDebugWindow.h"
+#include "framework/Graphics.h"
 #include "framework/MenuItem.h"
+#include "framework/Printing.h"
 #include "shell/MenuBar1.h"
 #include "shell/SplashScreen.h"
 #include "support/MakerSite.h"
@@ -16,10 +18,12 @@
 #include "support/SendFeedback.h"
 
 #include <QClipboard>
+#include <QDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 using TestSupport::recorded;
@@ -417,6 +421,36 @@ class MenuBarTest : public QObject {
     QVERIFY(MainDebugWindow()->MenuHandler(QStringLiteral("FilePrint")));
     QVERIFY(!DataInspectorWindow()->MenuHandler(QStringLiteral("FilePrint")));
     QVERIFY(!App()->MenuHandler(QStringLiteral("FilePrint")));
+  }
+
+  // The print dialog is a window of its own, without a parent: once it closes, none of the
+  // application's windows is active until the user clicks one. Print still reaches the console,
+  // the front window.
+  void printAgainAfterACancelledDialog() {
+    QVERIFY(bringToFront(MainDebugWindow()));
+    int dialogs = 0;
+    Printing::PrinterDialogHook() = [&dialogs]() -> std::unique_ptr<Graphics> {
+      ++dialogs;
+      QDialog dialog;
+      dialog.show();
+      dialog.activateWindow();
+      if (QTest::qWaitForWindowActive(&dialog))
+        dialog.reject();
+      return nullptr;
+    };
+    const auto restoreHook = qScopeGuard([] { TestSupport::installRecordingHooks(); });
+
+    choose(QStringLiteral("FilePrint"));
+    QCOMPARE(dialogs, 1);
+    QTRY_COMPARE(QApplication::activeWindow(), nullptr);
+    choose(QStringLiteral("FilePrint"));
+    QCOMPARE(dialogs, 2);
+
+    // With another of the application's windows in front, Print is not the console's to take.
+    QVERIFY(bringToFront(DataInspectorWindow()));
+    choose(QStringLiteral("FilePrint"));
+    QCOMPARE(dialogs, 2);
+    DataInspectorWindow()->Hide();
   }
 
   // The front window's handler for an item wins over the application's.
