@@ -6,6 +6,7 @@
 #include "framework/Listbox.h"
 
 #include <QAbstractItemModelTester>
+#include <QAccessible>
 #include <QHeaderView>
 #include <QMenu>
 
@@ -83,6 +84,48 @@ class TestDataInspector : public QObject {
     inspector->Show();
     QVERIFY(QTest::qWaitForWindowExposed(inspector));
     QCOMPARE(list->geometry(), inspector->rect());
+  }
+
+  // A screen reader hears the headings: each cell names its column's heading, the headings are
+  // the table's first children and its column descriptions.
+  void headingsReachAssistiveTechnology() {
+    inspector->Show();
+    QVERIFY(QTest::qWaitForWindowExposed(inspector));
+    receive({{"$a", "1"}, {"$b", "2"}});
+    list->ListCount();
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(list);
+    QVERIFY(table);
+    QAccessibleTableInterface* cells = table->tableInterface();
+    QVERIFY(cells);
+    QCOMPARE(cells->rowCount(), 2);
+    QCOMPARE(table->childCount(), 2 + 2 * 2);
+
+    const QStringList headings{QStringLiteral("Variable"), QStringLiteral("Value")};
+    for (int column = 0; column < 2; ++column) {
+      QCOMPARE(cells->columnDescription(column), headings[column]);
+      QAccessibleInterface* header = table->child(column);
+      QVERIFY(header);
+      QCOMPARE(header->role(), QAccessible::ColumnHeader);
+      QCOMPARE(header->text(QAccessible::Name), headings[column]);
+      QCOMPARE(header->parent(), table);
+      QCOMPARE(table->indexOfChild(header), column);
+      const QRect shown = header->rect();
+      QVERIFY(!shown.isEmpty());
+      QCOMPARE(table->childAt(shown.center().x(), shown.center().y()), header);
+      for (int row = 0; row < 2; ++row) {
+        QAccessibleInterface* cell = cells->cellAt(row, column);
+        QVERIFY(cell && cell->tableCellInterface());
+        QCOMPARE(cell->tableCellInterface()->columnHeaderCells(), QList<QAccessibleInterface*>{header});
+        QCOMPARE(table->child(table->indexOfChild(cell)), cell);
+      }
+    }
+    QCOMPARE(cells->cellAt(1, 1)->text(QAccessible::Name), QStringLiteral("2"));
+    QCOMPARE(table->child(2 + 1 * 2 + 1), cells->cellAt(1, 1));
+
+    // The headings stay when the list empties.
+    inspector->MainCMM_Action(QStringLiteral("Clear List"));
+    QCOMPARE(table->childCount(), 2);
+    QCOMPARE(table->child(1)->text(QAccessible::Name), QStringLiteral("Value"));
   }
 
   // Each message's variables go below the earlier ones in document order; nothing is merged, and
