@@ -1,6 +1,7 @@
 #include "framework/MenuItem.h"
 
 #include "framework/Application.h"
+#include "framework/MenuBar.h"
 #include "framework/Window.h"
 
 #include <QApplication>
@@ -32,8 +33,9 @@ void deleteSelection(QWidget* focus) {
     removeSelected(rich);
 }
 
-// The framework's standard edit commands by item name, acting on the focused widget through
-// Qt's own slots of that name (text fields, and lists for Select All).
+// The framework's standard edit commands by item name, acting on the edit target (see
+// MenuBar::EditTarget) through Qt's own slots of that name (text fields, text views, and lists
+// for Select All).
 void standardEditCommand(const QString& itemName) {
   static const QHash<QString, const char*> kSlots{
       {QStringLiteral("EditUndo"), "undo()"},   {QStringLiteral("EditCut"), "cut()"},
@@ -41,7 +43,7 @@ void standardEditCommand(const QString& itemName) {
       {QStringLiteral("EditClear"), nullptr},   {QStringLiteral("EditSelectAll"), "selectAll()"},
   };
   const auto command = kSlots.constFind(itemName);
-  QWidget* focus = QApplication::focusWidget();
+  QWidget* focus = MenuBar::EditTarget();
   if (command == kSlots.constEnd() || !focus)
     return;
   // A field the user cannot change only gives its text away.
