@@ -10,6 +10,7 @@
 #include "framework/Fonts.h"
 #include "framework/Listbox.h"
 #include "framework/RuntimeException.h"
+#include "framework/ShownText.h"
 #include "framework/Text.h"
 #include "framework/Timer.h"
 #include "prefs/MVPreferences.h"
@@ -273,6 +274,10 @@ void MainDebugWindow::insertRow(int kind, const PicturePtr& picture, qsizetype l
   myList->SetCellTag(0, 1, kind);
 }
 
-void MainDebugWindow::ShowMessage(const QString& text) { myInfoField->setText(text); }
+void MainDebugWindow::ShowMessage(const QString& text) {
+  // The line wraps what it is given, which may hold an address or a URL from the preferences
+  // file: it lays out no more than a label can quickly.
+  myInfoField->setText(ShownText::ForLabel(text));
+}
 
 void MainDebugWindow::ResetSwitch() { mySwitch->SetBackdrop(myOffButton); }

@@ -133,6 +133,8 @@ void Listbox::SetHasHeading(bool hasHeading) {
   updateGeometries();
 }
 
+bool Listbox::HasHeading() const { return myHeader->isVisibleTo(this); }
+
 void Listbox::SetHeading(int column, const QString& text) { myModel->SetHeading(column, text); }
 
 // --- geometry ------------------------------------------------------------------------------

@@ -49,6 +49,7 @@ class Listbox : public QAbstractItemView {
   // what is left.
   void SetColumnWidths(const QString& widths);
   void SetHasHeading(bool hasHeading);
+  bool HasHeading() const;
   void SetHeading(int column, const QString& text);
 
   // The owner's say in how a cell looks: the colour behind it and the colour of its text.

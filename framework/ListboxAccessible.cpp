@@ -2,10 +2,17 @@
 
 #include "framework/Listbox.h"
 #include "framework/ListboxAccessibleCell.h"
+#include "framework/ListboxAccessibleHeaderCell.h"
+
+#include <QHeaderView>
 
 ListboxAccessible::ListboxAccessible(Listbox* list) : QAccessibleWidget(list, QAccessible::Table) {}
 
-ListboxAccessible::~ListboxAccessible() { dropCells(); }
+ListboxAccessible::~ListboxAccessible() {
+  dropCells();
+  for (const QAccessible::Id id : std::as_const(myHeaderCells))
+    QAccessible::deleteAccessibleInterface(id);
+}
 
 QAccessibleInterface* ListboxAccessible::Factory(const QString& className, QObject* object) {
   if (className == QLatin1String("Listbox") && object && object->isWidgetType())
@@ -31,23 +38,57 @@ int ListboxAccessible::rowCount() const { return list()->model()->rowCount(); }
 
 int ListboxAccessible::columnCount() const { return list()->model()->columnCount(); }
 
-int ListboxAccessible::childCount() const { return rowCount() * columnCount(); }
+int ListboxAccessible::headerCount() const { return list()->HasHeading() ? columnCount() : 0; }
+
+int ListboxAccessible::childCount() const { return headerCount() + rowCount() * columnCount(); }
 
 QAccessibleInterface* ListboxAccessible::child(int index) const {
   const int columns = columnCount();
-  return index < 0 || columns == 0 ? nullptr : cellAt(index / columns, index % columns);
+  const int headers = headerCount();
+  if (index < 0 || columns == 0)
+    return nullptr;
+  if (index < headers)
+    return HeaderCell(index);
+  index -= headers;
+  return cellAt(index / columns, index % columns);
 }
 
 int ListboxAccessible::indexOfChild(const QAccessibleInterface* child) const {
-  if (!child || child->role() != QAccessible::Cell)
+  if (!child)
+    return -1;
+  if (child->role() == QAccessible::ColumnHeader) {
+    const auto* header = dynamic_cast<const ListboxAccessibleHeaderCell*>(child);
+    return header && header->isValid() ? header->Column() : -1;
+  }
+  if (child->role() != QAccessible::Cell)
     return -1;
   auto* cell = const_cast<QAccessibleInterface*>(child)->tableCellInterface();
-  return cell ? cell->rowIndex() * columnCount() + cell->columnIndex() : -1;
+  return cell ? headerCount() + cell->rowIndex() * columnCount() + cell->columnIndex() : -1;
 }
 
 QAccessibleInterface* ListboxAccessible::childAt(int x, int y) const {
+  const QHeaderView* header = list()->horizontalHeader();
+  if (list()->HasHeading()) {
+    const QPoint inHeader = header->viewport()->mapFromGlobal(QPoint(x, y));
+    if (header->viewport()->rect().contains(inHeader)) {
+      const int column = header->logicalIndexAt(inHeader);
+      return column >= 0 ? HeaderCell(column) : nullptr;
+    }
+  }
   const QModelIndex index = list()->indexAt(list()->viewport()->mapFromGlobal(QPoint(x, y)));
   return index.isValid() ? cellAt(index.row(), index.column()) : nullptr;
+}
+
+QAccessibleInterface* ListboxAccessible::HeaderCell(int column) const {
+  if (!list()->HasHeading() || column < 0 || column >= columnCount())
+    return nullptr;
+  const auto found = myHeaderCells.constFind(column);
+  if (found != myHeaderCells.constEnd())
+    if (QAccessibleInterface* cached = QAccessible::accessibleInterface(*found))
+      return cached;
+  auto* header = new ListboxAccessibleHeaderCell(list(), column);
+  myHeaderCells.insert(column, QAccessible::registerAccessibleInterface(header));
+  return header;
 }
 
 QAccessibleInterface* ListboxAccessible::cellAt(int row, int column) const {
@@ -81,7 +122,8 @@ QList<QAccessibleInterface*> ListboxAccessible::selectedCells() const {
 }
 
 QString ListboxAccessible::columnDescription(int column) const {
-  return list()->model()->headerData(column, Qt::Horizontal).toString();
+  const QAccessibleInterface* header = HeaderCell(column);
+  return header ? header->text(QAccessible::Name) : QString();
 }
 
 int ListboxAccessible::selectedRowCount() const { return int(selectedRows().size()); }

@@ -7,7 +7,8 @@
 class Listbox;
 
 // A Listbox as assistive technology sees it: a table of cells, created as they are asked for
-// and dropped whenever the rows change.
+// and dropped whenever the rows change. When the list shows its heading row, the column headings
+// come first among the children, as in Qt's own tables, and each cell names its column's heading.
 class ListboxAccessible : public QAccessibleWidget, public QAccessibleTableInterface {
  public:
   explicit ListboxAccessible(Listbox* list);
@@ -43,10 +44,16 @@ class ListboxAccessible : public QAccessibleWidget, public QAccessibleTableInter
   bool unselectColumn(int) override { return false; }
   void modelChange(QAccessibleTableModelChangeEvent* event) override;
 
+  // The heading of the column, or nullptr while the list shows no heading row.
+  QAccessibleInterface* HeaderCell(int column) const;
+
  private:
   Listbox* list() const;
   void dropCells() const;
+  // How many children the heading row adds: the column count, or 0 without a heading row.
+  int headerCount() const;
   bool changeRowSelection(int row, QItemSelectionModel::SelectionFlags command);
 
   mutable QHash<qint64, QAccessible::Id> myCells;
+  mutable QHash<int, QAccessible::Id> myHeaderCells;
 };

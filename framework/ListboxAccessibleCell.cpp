@@ -1,21 +1,14 @@
 #include "framework/ListboxAccessibleCell.h"
 
 #include "framework/Listbox.h"
+#include "framework/ListboxAccessible.h"
 
 #include <QWidget>
 
 ListboxAccessibleCell::ListboxAccessibleCell(Listbox* list, const QModelIndex& index)
-    : myList(list), myIndex(index) {}
+    : ListboxAccessibleLeaf(list), myIndex(index) {}
 
 bool ListboxAccessibleCell::isValid() const { return myList && myIndex.isValid(); }
-
-QWindow* ListboxAccessibleCell::window() const {
-  return myList ? myList->window()->windowHandle() : nullptr;
-}
-
-QAccessibleInterface* ListboxAccessibleCell::parent() const {
-  return myList ? QAccessible::queryAccessibleInterface(myList.data()) : nullptr;
-}
 
 QString ListboxAccessibleCell::text(QAccessible::Text t) const {
   if (!isValid() || (t != QAccessible::Name && t != QAccessible::Value))
@@ -51,4 +44,12 @@ void* ListboxAccessibleCell::interface_cast(QAccessible::InterfaceType type) {
 
 bool ListboxAccessibleCell::isSelected() const {
   return isValid() && myList->selectionModel()->isSelected(myIndex);
+}
+
+QList<QAccessibleInterface*> ListboxAccessibleCell::columnHeaderCells() const {
+  const auto* table = isValid() ? dynamic_cast<const ListboxAccessible*>(parent()) : nullptr;
+  QAccessibleInterface* header = table ? table->HeaderCell(myIndex.column()) : nullptr;
+  if (!header)
+    return {};
+  return {header};
 }

@@ -22,6 +22,12 @@ class MenuBar : public MenuItem {
   QMenuBar* NewView(QWidget* parent);
   QList<QMenuBar*> Views() const;
 
+  // The widget that the standard Edit commands act on. A view drawn in a window is reached by
+  // clicking it, which makes its window the active one: a command chosen from its menus acts on
+  // the widget that has the focus in the window the user last typed or clicked in (the field
+  // being edited in another window, say). Otherwise, the focused widget. nullptr when none.
+  static QWidget* EditTarget();
+
  protected:
   void ItemAppended(MenuItem* item) override;
 

@@ -1,6 +1,7 @@
 #include "framework/MenuItem.h"
 
 #include "framework/Application.h"
+#include "framework/MenuBar.h"
 #include "framework/Window.h"
 
 #include <QApplication>
@@ -32,8 +33,9 @@ void deleteSelection(QWidget* focus) {
     removeSelected(rich);
 }
 
-// The framework's standard edit commands by item name, acting on the focused widget through
-// Qt's own slots of that name (text fields, and lists for Select All).
+// The framework's standard edit commands by item name, acting on the edit target (see
+// MenuBar::EditTarget) through Qt's own slots of that name (text fields, text views, and lists
+// for Select All).
 void standardEditCommand(const QString& itemName) {
   static const QHash<QString, const char*> kSlots{
       {QStringLiteral("EditUndo"), "undo()"},   {QStringLiteral("EditCut"), "cut()"},
@@ -41,7 +43,7 @@ void standardEditCommand(const QString& itemName) {
       {QStringLiteral("EditClear"), nullptr},   {QStringLiteral("EditSelectAll"), "selectAll()"},
   };
   const auto command = kSlots.constFind(itemName);
-  QWidget* focus = QApplication::focusWidget();
+  QWidget* focus = MenuBar::EditTarget();
   if (command == kSlots.constEnd() || !focus)
     return;
   // A field the user cannot change only gives its text away.
@@ -56,6 +58,19 @@ void standardEditCommand(const QString& itemName) {
   const int index = meta->indexOfMethod(QMetaObject::normalizedSignature(command.value()).constData());
   if (index >= 0)
     meta->method(index).invoke(focus);
+}
+
+// The window whose handlers come first. When none of the application's windows is active, as
+// after a parentless dialog (the print dialog) closed, the front one of the framework's list.
+Window* frontWindow() {
+  if (auto* active = qobject_cast<Window*>(QApplication::activeWindow()))
+    return active;
+  for (int i = 0; i < Window::WindowCount(); ++i) {
+    Window* window = Window::WindowAt(i);
+    if (window && window->isVisible())
+      return window;
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -150,7 +165,7 @@ void MenuItem::Close() {
 
 void MenuItem::Choose() {
   const QString name = Name();
-  if (auto* window = qobject_cast<Window*>(QApplication::activeWindow())) {
+  if (Window* window = frontWindow()) {
     if (const std::function<bool()> handler = window->MenuHandler(name)) {
       handler();
       return;

@@ -56,7 +56,7 @@ class MenuItem : public QObject {
   explicit MenuItem(QAction::MenuRole role);
 
   // Runs when nothing handles the item. Items with the framework's standard edit names act on
-  // the focused text field; any other item does nothing.
+  // the text field the user is editing (MenuBar::EditTarget); any other item does nothing.
   virtual void StandardAction();
   // Shows an item just appended to this one: in the item's menu, made on the first.
   virtual void ItemAppended(MenuItem* item);

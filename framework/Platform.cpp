@@ -1,5 +1,7 @@
 #include "framework/Platform.h"
 
+#include "framework/ShownText.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -19,12 +21,15 @@ Hooks& hooks() {
 }
 
 void MsgBox(const QString& text) {
+  // Messages may carry what a server or an exception said: the box lays out what it shows.
+  const QString shown = ShownText::ForLabel(text);
   if (hooks().msgBox) {
-    hooks().msgBox(text);
+    hooks().msgBox(shown);
     return;
   }
-  QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), text, QMessageBox::Ok,
+  QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), shown, QMessageBox::Ok,
                   QApplication::activeWindow());
+  box.setTextFormat(Qt::PlainText);
   box.exec();
 }
 

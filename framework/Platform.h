@@ -18,6 +18,8 @@ struct Hooks {
 // The hooks in force; empty members fall back to the real desktop service.
 Hooks& hooks();
 
+// Shows text in a message box and waits for the user; a text longer than a box can show
+// quickly is cut (see ShownText), for the hook as for the box.
 void MsgBox(const QString& text);
 void Beep();
 void ShowURL(const QString& url);

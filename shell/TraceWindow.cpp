@@ -2,6 +2,7 @@
 
 #include "framework/Fonts.h"
 #include "framework/Platform.h"
+#include "framework/ShownText.h"
 #include "shell/App.h"
 #include "shell/MVTracer.h"
 #include "support/MakerSite.h"
@@ -17,6 +18,9 @@
 namespace {
 
 constexpr int kFieldWidth = 451;
+// A long reason or explanation shows its first lines; the log and the support mail carry all
+// that the field holds.
+constexpr int kFieldLines = 3;
 
 QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, Qt::Alignment alignment) {
   auto* label = new QLabel(text, parent);
@@ -51,6 +55,7 @@ TraceWindow::TraceWindow() {
   for (QLabel* field : {myReasonField, myExplanationField}) {
     field->setWordWrap(true);
     field->setMinimumWidth(kFieldWidth);
+    field->setMaximumHeight(field->fontMetrics().lineSpacing() * kFieldLines);
   }
 
   auto* separator = new QFrame(this);
@@ -113,12 +118,18 @@ TraceWindow::TraceWindow() {
 class TraceWindow* TraceWindow() { return ImplicitInstance<class TraceWindow>(); }
 
 void TraceWindow::ShowError(const QString& reason, const QString& explanation) {
-  myReasonField->setText(reason);
-  myExplanationField->setText(explanation);
-  myTraceField->setPlainText(MVTracer::GetTrace());
+  // The fields wrap whatever they are given, an exception's message too: they hold what they
+  // can lay out quickly, and the log lines and the support mail read them back.
+  myReasonField->setText(ShownText::ForLabel(reason));
+  myExplanationField->setText(ShownText::ForLabel(explanation));
+  myTraceField->setPlainText(ShownText::ForLabel(MVTracer::GetTrace()));
   Platform::SystemLog(1, QStringLiteral("Ostrel crashed : Reason ") + myReasonField->text());
   Platform::SystemLog(1, QStringLiteral("Ostrel crashed : Explanation ") + myExplanationField->text());
   Platform::SystemLog(1, QStringLiteral("Ostrel crashed : Trace ") + myTraceField->toPlainText());
+  // Taller fields make the window taller, so that the buttons stay in it.
+  const int needed = layout()->totalHeightForWidth(width());
+  if (needed > height())
+    resize(width(), needed);
   Show();
 }
 

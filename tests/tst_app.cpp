@@ -3,9 +3,14 @@
 
 #include "core/DataInspectorWindow.h"
 #include "core/MVDebugSourceBrowser.h"
+#include "framework/Platform.h"
 #include "framework/RuntimeException.h"
+#include "framework/ShownText.h"
 #include "framework/Variant.h"
 
+#include <QMessageBox>
+#include <QScopeGuard>
+#include <QTimer>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -89,6 +94,45 @@ class AppTest : public QObject {
       QVERIFY(kept);
       QVERIFY(!window->isVisible());
     }
+  }
+
+  void messageBoxes_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+    const QString unbroken(1 << 20, u'x');
+    QTest::newRow("a message of the application's own")
+        << "Message not sent.\n\nYou might wish to enable your internet connection."
+        << "Message not sent.\n\nYou might wish to enable your internet connection.";
+    QTest::newRow("a megabyte on one line") << unbroken << ShownText::ForLabel(unbroken);
+    QTest::newRow("markup") << "<b>500</b> <img src=\"x.png\">" << "<b>500</b> <img src=\"x.png\">";
+  }
+
+  // What a message box shows is bounded, as plain text: a reply or an exception may say anything.
+  // The real box is read and dismissed by a timer.
+  void messageBoxes() {
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    QVERIFY(shown.size() <= ShownText::kLabelLength + 1);
+    TestSupport::recorded().clear();
+    Platform::MsgBox(text);
+    QCOMPARE(TestSupport::recorded().messageBoxes, QStringList{shown});
+
+    Platform::hooks().msgBox = nullptr;
+    const auto restoreHooks = qScopeGuard([] { TestSupport::installRecordingHooks(); });
+    QString boxText;
+    Qt::TextFormat format = Qt::AutoText;
+    QTimer dismiss;
+    connect(&dismiss, &QTimer::timeout, this, [&] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        boxText = box->text();
+        format = box->textFormat();
+        box->done(0);
+      }
+    });
+    dismiss.start(0);
+    Platform::MsgBox(text);
+    QCOMPARE(boxText, shown);
+    QCOMPARE(format, Qt::PlainText);
   }
 
   void versionText_data() {

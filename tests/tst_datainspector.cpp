@@ -4,8 +4,10 @@
 #include "core/DataInspectorWindow.h"
 #include "core/MVPHPDebugManager.h"
 #include "framework/Listbox.h"
+#include "framework/ListboxDelegate.h"
 
 #include <QAbstractItemModelTester>
+#include <QAccessible>
 #include <QHeaderView>
 #include <QMenu>
 
@@ -83,6 +85,48 @@ class TestDataInspector : public QObject {
     inspector->Show();
     QVERIFY(QTest::qWaitForWindowExposed(inspector));
     QCOMPARE(list->geometry(), inspector->rect());
+  }
+
+  // A screen reader hears the headings: each cell names its column's heading, the headings are
+  // the table's first children and its column descriptions.
+  void headingsReachAssistiveTechnology() {
+    inspector->Show();
+    QVERIFY(QTest::qWaitForWindowExposed(inspector));
+    receive({{"$a", "1"}, {"$b", "2"}});
+    list->ListCount();
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(list);
+    QVERIFY(table);
+    QAccessibleTableInterface* cells = table->tableInterface();
+    QVERIFY(cells);
+    QCOMPARE(cells->rowCount(), 2);
+    QCOMPARE(table->childCount(), 2 + 2 * 2);
+
+    const QStringList headings{QStringLiteral("Variable"), QStringLiteral("Value")};
+    for (int column = 0; column < 2; ++column) {
+      QCOMPARE(cells->columnDescription(column), headings[column]);
+      QAccessibleInterface* header = table->child(column);
+      QVERIFY(header);
+      QCOMPARE(header->role(), QAccessible::ColumnHeader);
+      QCOMPARE(header->text(QAccessible::Name), headings[column]);
+      QCOMPARE(header->parent(), table);
+      QCOMPARE(table->indexOfChild(header), column);
+      const QRect shown = header->rect();
+      QVERIFY(!shown.isEmpty());
+      QCOMPARE(table->childAt(shown.center().x(), shown.center().y()), header);
+      for (int row = 0; row < 2; ++row) {
+        QAccessibleInterface* cell = cells->cellAt(row, column);
+        QVERIFY(cell && cell->tableCellInterface());
+        QCOMPARE(cell->tableCellInterface()->columnHeaderCells(), QList<QAccessibleInterface*>{header});
+        QCOMPARE(table->child(table->indexOfChild(cell)), cell);
+      }
+    }
+    QCOMPARE(cells->cellAt(1, 1)->text(QAccessible::Name), QStringLiteral("2"));
+    QCOMPARE(table->child(2 + 1 * 2 + 1), cells->cellAt(1, 1));
+
+    // The headings stay when the list empties.
+    inspector->MainCMM_Action(QStringLiteral("Clear List"));
+    QCOMPARE(table->childCount(), 2);
+    QCOMPARE(table->child(1)->text(QAccessible::Name), QStringLiteral("Value"));
   }
 
   // Each message's variables go below the earlier ones in document order; nothing is merged, and
@@ -166,6 +210,44 @@ class TestDataInspector : public QObject {
     QVERIFY(list->rowHeight(0) < 2 * line);
     QVERIFY2(list->rowHeight(1) >= 3 * line,
              qPrintable(QStringLiteral("row height %1, line %2").arg(list->rowHeight(1)).arg(line)));
+  }
+
+  void bigValuesPaintWhatShows_data() {
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<qint64>("lines");
+    QTest::newRow("a megabyte on one line") << QString(1 << 20, u'x') << qint64(1);
+    QTest::newRow("four million line breaks") << QString(4'000'000, u'\n') << qint64(4'000'001);
+    QString words;
+    while (words.size() < (1 << 20))
+      words += QStringLiteral("word ");
+    QTest::newRow("a megabyte of words") << words << qint64(1);
+  }
+
+  // A peer controls names and values: a value of any size or shape is measured once, as it is
+  // added, and painting lays out no more than the cells show.
+  void bigValuesPaintWhatShows() {
+    QFETCH(QString, value);
+    QFETCH(qint64, lines);
+    inspector->Show();
+    QVERIFY(QTest::qWaitForWindowExposed(inspector));
+    inspector->AddVariable(QStringLiteral("$big"), value);
+    inspector->AddVariable(QStringLiteral("$after"), QStringLiteral("1"));
+    QCOMPARE(list->ListCount(), 2);
+    QCOMPARE(list->model()->index(0, 1).data(ListboxModel::LineCountRole).toLongLong(), lines);
+    QVERIFY(list->rowHeight(0) >= list->BaseRowHeight());
+
+    const qint64 before = list->Delegate()->CharactersLaidOut();
+    (void)list->viewport()->grab();
+    const qint64 laidOut = list->Delegate()->CharactersLaidOut() - before;
+    const qint64 bound = qint64(list->viewport()->height() / list->LineStep() + 2) * (list->viewport()->width() + 16);
+    QVERIFY2(laidOut <= bound, qPrintable(QStringLiteral("%1 of %2").arg(laidOut).arg(bound)));
+
+    // Scrolled to the end of a tall value, the same.
+    list->scrollTo(list->model()->index(1, 1));
+    const qint64 atEnd = list->Delegate()->CharactersLaidOut();
+    (void)list->viewport()->grab();
+    QVERIFY(list->Delegate()->CharactersLaidOut() - atEnd <= bound);
+    QCOMPARE(list->Cell(0, 1).size(), value.size());
   }
 
   // Last: while the application quits, closing the window closes it for good.

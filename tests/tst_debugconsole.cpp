@@ -8,7 +8,9 @@
 #include "core/MainDebugWindow.h"
 #include "framework/Canvas.h"
 #include "framework/Listbox.h"
+#include "framework/ListboxDelegate.h"
 #include "framework/RuntimeException.h"
+#include "framework/ShownText.h"
 #include "framework/Timer.h"
 #include "prefs/MVPreferences.h"
 #include "shell/Pictures.h"
@@ -367,6 +369,47 @@ class DebugConsoleTest : public QObject {
       QVERIFY(request.startsWith("GET /ZORorirovi.inc.php"));
     QTest::qWait(2500);
     QCOMPARE(requests.size(), seen);
+  }
+
+  void infoLineShowsABoundedText_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+    const QString note = QStringLiteral("Debugger enabled\nConfigure ZORorirovi to post to 127.0.0.1:8881");
+    QTest::newRow("the listener's note") << note << note;
+    const QString url = QStringLiteral("Debugger enabled\nPolling URL:  'http://a/") + QString(1 << 20, u'x') + u'\'';
+    QTest::newRow("a megabyte of URL") << url << ShownText::ForLabel(url);
+  }
+  void infoLineShowsABoundedText() {
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    console->ShowMessage(text);
+    QCOMPARE(console->Control<QLabel>(QStringLiteral("MainInfoField"))->text(), shown);
+    console->ShowMessage(QStringLiteral("Welcome!"));
+  }
+
+  // Rows of a megabyte, on one line or on many, cost their painting no more than what shows.
+  void bigRowsPaintWhatShows_data() {
+    QTest::addColumn<QString>("text");
+    QTest::newRow("one line") << QString(1 << 20, u'x');
+    QString lines;
+    while (lines.size() < (1 << 20))
+      lines += QString(59, u'y') + u'\n';
+    QTest::newRow("lines of 60") << lines;
+  }
+  void bigRowsPaintWhatShows() {
+    QFETCH(QString, text);
+    console->MainCMM_Action(QStringLiteral("Clear Messages"));
+    console->ShowString(2, text);
+    console->Show();
+    QVERIFY(QTest::qWaitForWindowExposed(console));
+    QCOMPARE(list->ListCount(), 1);
+    const qint64 before = list->Delegate()->CharactersLaidOut();
+    (void)list->viewport()->grab();
+    const qint64 laidOut = list->Delegate()->CharactersLaidOut() - before;
+    // At most a character per pixel of the cell, on each line that shows, and a few more.
+    const qint64 bound = qint64(list->viewport()->height() / list->LineStep() + 2) * (list->viewport()->width() + 16);
+    QVERIFY2(laidOut > 0 && laidOut <= bound, qPrintable(QStringLiteral("%1 of %2").arg(laidOut).arg(bound)));
+    console->MainCMM_Action(QStringLiteral("Clear Messages"));
   }
 
   // Messages of several lines (a print_r of an array, the listener's own two-line notes) are

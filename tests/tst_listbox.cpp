@@ -494,6 +494,9 @@ class ListboxTest : public QObject {
     const QRect shownAt = box.visualRect(box.model()->index(1, 1));
     QCOMPARE(cell->rect(), QRect(box.viewport()->mapToGlobal(shownAt.topLeft()), shownAt.size()));
     QCOMPARE(table->childAt(cell->rect().center().x(), cell->rect().center().y()), cell);
+    // Without a heading row there are no headings to name.
+    QVERIFY(cell->tableCellInterface()->columnHeaderCells().isEmpty());
+    QCOMPARE(cells->columnDescription(1), QString());
 
     QVERIFY(cells->selectRow(1));
     QCOMPARE(box.selectionModel()->selectedRows().value(0).row(), 1);

@@ -8,18 +8,23 @@
 #include "core/MVDebugSourceBrowser.h"
 #include "core/MVPHPDebugManager.h"
 #include "core/MainDebugWindow.h"
+#include "framework/Graphics.h"
 #include "framework/MenuItem.h"
+#include "framework/Printing.h"
 #include "shell/MenuBar1.h"
 #include "shell/SplashScreen.h"
 #include "support/MakerSite.h"
 #include "support/SendBugReport.h"
 #include "support/SendFeedback.h"
 
+#include <QAbstractItemView>
 #include <QClipboard>
+#include <QDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 using TestSupport::recorded;
@@ -100,6 +105,14 @@ class FieldsWindow : public Window {
   }
   QLineEdit* line;
   QPlainTextEdit* plain;
+
+  // The user types "a bcd e" in the line and selects "bcd"; the clipboard holds "XY".
+  void editLine() {
+    QApplication::clipboard()->setText(QStringLiteral("XY"));
+    line->setFocus();
+    QTest::keyClicks(line, QStringLiteral("a bcd e"));
+    line->setSelection(2, 3);
+  }
 };
 
 // A window that lays its controls out inside contentsRect: a band at the top and a footer
@@ -419,6 +432,36 @@ class MenuBarTest : public QObject {
     QVERIFY(!App()->MenuHandler(QStringLiteral("FilePrint")));
   }
 
+  // The print dialog is a window of its own, without a parent: once it closes, none of the
+  // application's windows is active until the user clicks one. Print still reaches the console,
+  // the front window.
+  void printAgainAfterACancelledDialog() {
+    QVERIFY(bringToFront(MainDebugWindow()));
+    int dialogs = 0;
+    Printing::PrinterDialogHook() = [&dialogs]() -> std::unique_ptr<Graphics> {
+      ++dialogs;
+      QDialog dialog;
+      dialog.show();
+      dialog.activateWindow();
+      if (QTest::qWaitForWindowActive(&dialog))
+        dialog.reject();
+      return nullptr;
+    };
+    const auto restoreHook = qScopeGuard([] { TestSupport::installRecordingHooks(); });
+
+    choose(QStringLiteral("FilePrint"));
+    QCOMPARE(dialogs, 1);
+    QTRY_COMPARE(QApplication::activeWindow(), nullptr);
+    choose(QStringLiteral("FilePrint"));
+    QCOMPARE(dialogs, 2);
+
+    // With another of the application's windows in front, Print is not the console's to take.
+    QVERIFY(bringToFront(DataInspectorWindow()));
+    choose(QStringLiteral("FilePrint"));
+    QCOMPARE(dialogs, 2);
+    DataInspectorWindow()->Hide();
+  }
+
   // The front window's handler for an item wins over the application's.
   void frontWindowHandlerWins() {
     ManualWindow window;
@@ -537,6 +580,97 @@ class MenuBarTest : public QObject {
     QCOMPARE(currentText(), textAfter);
     QCOMPARE(selected(), selectedAfter);
     QCOMPARE(QApplication::clipboard()->text(), clipboardAfter);
+  }
+
+  void editMenuActsWhereTheUserCameFrom_data() {
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<bool>("activatedFirst");
+    QTest::addColumn<QString>("textAfter");
+    QTest::addColumn<QString>("selectedAfter");
+    QTest::addColumn<QString>("clipboardAfter");
+    // The field holds "a bcd e" with "bcd" selected; the clipboard holds "XY". The press on the
+    // console's menu bar activates the console, before or after the press reaches it.
+    for (const bool activatedFirst : {true, false}) {
+      const QString order = activatedFirst ? QStringLiteral("console active first") : QStringLiteral("press first");
+      const auto name = [&](const char* command) { return (command + QStringLiteral(", ") + order).toUtf8(); };
+      QTest::newRow(name("copy").constData()) << "EditCopy" << activatedFirst << "a bcd e" << "bcd" << "bcd";
+      QTest::newRow(name("cut").constData()) << "EditCut" << activatedFirst << "a  e" << "" << "bcd";
+      QTest::newRow(name("paste").constData()) << "EditPaste" << activatedFirst << "a XY e" << "" << "XY";
+      QTest::newRow(name("delete").constData()) << "EditClear" << activatedFirst << "a  e" << "" << "XY";
+      QTest::newRow(name("select all").constData()) << "EditSelectAll" << activatedFirst << "a bcd e" << "a bcd e" << "XY";
+    }
+  }
+
+  // Outside macOS the menus are in the Debug Console: chosen with the mouse, an Edit command acts
+  // on the field the user was editing in another window, not on the console's focused control.
+  void editMenuActsWhereTheUserCameFrom() {
+    QFETCH(QString, item);
+    QFETCH(bool, activatedFirst);
+    QFETCH(QString, textAfter);
+    QFETCH(QString, selectedAfter);
+    QFETCH(QString, clipboardAfter);
+    QMenuBar* bar = MainDebugWindow()->findChild<QMenuBar*>();
+    QVERIFY(bar);
+    if (bar->isNativeMenuBar())
+      QSKIP("the platform's own menu bar leaves the active window as it is");
+    FieldsWindow window;
+    QVERIFY(bringToFront(&window));
+    window.editLine();
+    if (activatedFirst)
+      QVERIFY(bringToFront(MainDebugWindow()));
+
+    chooseWithTheMouse(bar, item);
+    QCOMPARE(window.line->text(), textAfter);
+    QCOMPARE(window.line->selectedText(), selectedAfter);
+    QCOMPARE(QApplication::clipboard()->text(), clipboardAfter);
+  }
+
+  // Once the user works in the console, its menus act there; and once the menus close, the
+  // shortcuts act on the focused control again.
+  void editMenuFollowsWorkInTheConsole() {
+    QMenuBar* bar = MainDebugWindow()->findChild<QMenuBar*>();
+    if (bar->isNativeMenuBar())
+      QSKIP("the platform's own menu bar leaves the active window as it is");
+    FieldsWindow window;
+    QVERIFY(bringToFront(&window));
+    window.editLine();
+
+    QVERIFY(bringToFront(MainDebugWindow()));
+    auto* list = MainDebugWindow()->Control<QAbstractItemView>(QStringLiteral("MainListBox"));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(40, 5));
+    chooseWithTheMouse(bar, QStringLiteral("EditPaste"));
+    QCOMPARE(window.line->text(), QStringLiteral("a bcd e"));
+
+    QVERIFY(bringToFront(&window));
+    QTest::keyClick(window.line, Qt::Key_End);
+    window.line->setSelection(2, 3);
+    QVERIFY(bringToFront(MainDebugWindow()));
+    openEditMenu(bar);
+    QTest::keyClick(editMenu(), Qt::Key_Escape);
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+    QTest::qWait(0);
+    choose(QStringLiteral("EditCut"));
+    QCOMPARE(window.line->text(), QStringLiteral("a bcd e"));
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("XY"));
+  }
+
+ private:
+  static QMenu* editMenu() { return MenuBar1()->Child(QStringLiteral("EditMenu"))->Menu(); }
+
+  // A press on the Edit menu's title in the bar, as a user opens it.
+  static void openEditMenu(QMenuBar* bar) {
+    QTest::mousePress(bar, Qt::LeftButton, {}, bar->actionGeometry(editMenu()->menuAction()).center());
+    QTRY_VERIFY(editMenu()->isVisible());
+  }
+
+  // Opens the Edit menu and clicks the item, as a user does.
+  static void chooseWithTheMouse(QMenuBar* bar, const QString& itemName) {
+    openEditMenu(bar);
+    QMenu* menu = editMenu();
+    const MenuItem* item = MenuBar1()->FindItem(itemName);
+    QVERIFY(item);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item->Action()).center());
+    QTRY_VERIFY(!menu->isVisible());
   }
 };
 

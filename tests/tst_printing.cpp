@@ -401,6 +401,28 @@ class PrintingTest : public QObject {
     QVERIFY(recording.of(Drawn::Measure)[1].bold);
   }
 
+  // Every page's footer and footer line are black, also when the row before the break left the
+  // colour of kind-1 text.
+  void pageDecorationIsBlackAfterColouredRows() {
+    const int perPage = (pageHeight - 50 - 20) / (lineHeight + 5) + 1;
+    for (int i = 0; i < 2 * perPage + 1; ++i)
+      show(1, QStringLiteral("    ...row %1").arg(i));
+    print();
+
+    QCOMPARE(recording.of(Drawn::NextPage).size(), 2);
+    QList<int> pages;
+    for (const Drawn& d : recording.drawn) {
+      if (d.kind == Drawn::Text && d.x == 30) {
+        QCOMPARE(d.colour, 0x990033u);
+      } else if (d.kind == Drawn::Text || d.kind == Drawn::Line) {
+        QVERIFY2(d.colour == 0u, qPrintable(QStringLiteral("page %1: %2").arg(d.page).arg(d.colour, 6, 16)));
+        if (d.kind == Drawn::Line)
+          pages << d.page;
+      }
+    }
+    QCOMPARE(pages, QList<int>({1, 2, 3}));
+  }
+
   void iconsAreCentredOnTheBaseline_data() {
     QTest::addColumn<int>("height");
     QTest::addColumn<int>("above");

@@ -2,6 +2,7 @@
 #include "WindowTesting.h"
 
 #include "framework/Platform.h"
+#include "framework/ShownText.h"
 #include "shell/MVTracer.h"
 #include "shell/TraceWindow.h"
 
@@ -101,6 +102,32 @@ class TestTraceWindow : public QObject {
     QVERIFY(prepare.right() > window->width() * 3 / 4);
     QVERIFY(quit.top() > trace->geometry().bottom());
     QVERIFY(trace->width() >= 451 && trace->height() >= 148);
+  }
+
+  void largeReports_data() {
+    QTest::addColumn<QString>("report");
+    QTest::newRow("a megabyte on one line") << QString(1 << 20, u'x');
+    QString lines;
+    for (int i = 0; i < 20000; ++i)
+      lines += QStringLiteral("#%1 {main}\n").arg(i, 5, 10, QLatin1Char('0'));
+    QTest::newRow("many short lines") << lines;
+  }
+
+  // An exception's message may be large: the fields show a bounded part of it, which the log
+  // lines and the support mail then read back, and the window stays within a screen.
+  void largeReports() {
+    QFETCH(QString, report);
+    TraceWindow()->ShowError(report, report);
+    QVERIFY(QTest::qWaitForWindowExposed(TraceWindow()));
+    const QString shown = ShownText::ForLabel(report);
+    QCOMPARE(text("ReasonField"), shown);
+    QCOMPARE(text("ExplanationField"), shown);
+    const QStringList lines = TestSupport::recorded().logLines;
+    QCOMPARE(lines.mid(lines.size() - 3, 2), logged({"Ostrel crashed : Reason " + shown, "Ostrel crashed : Explanation " + shown}));
+    const QRect inside = TraceWindow()->rect();
+    for (const char* button : {"PushButton1", "PrepareButton"})
+      QVERIFY2(inside.contains(TraceWindow()->Control(QLatin1String(button))->geometry()), button);
+    QVERIFY2(TraceWindow()->height() < 1000, qPrintable(QString::number(TraceWindow()->height())));
   }
 
   void trace() {
