@@ -41,6 +41,12 @@ ConsolePrintJob::ConsolePrintJob(Listbox& list) {
 
 QString ConsolePrintJob::Footer(int n) { return QStringLiteral("Vetrano session - page %1").arg(n); }
 
+qsizetype ConsolePrintJob::RowLength(const Graphics& g) {
+  // A line of 12-point text is at least 10 points high, and no glyph that shows is narrower
+  // than 2 points.
+  return qsizetype(g.Height() / 10 + 1) * qMax(1, g.Width() / 2);
+}
+
 bool ConsolePrintJob::Run() {
   const std::unique_ptr<Graphics> g = Printing::OpenPrinterDialog();
   if (!g)
@@ -51,11 +57,15 @@ bool ConsolePrintJob::Run() {
 
 void ConsolePrintJob::Print(Graphics& g) {
   const int wrapWidth = g.Width() - kWrapMargin;
+  // A row taller than a page runs off its end. Only its start is laid out: wrapping an unbroken
+  // line costs time that grows with the square of its length, and a row may hold megabytes.
+  const qsizetype rowLength = RowLength(g);
   int page = 1;
   int y = kTop;  // the baseline of the next row
   drawPageDecoration(g, page);
 
-  for (const Row& row : myRows) {
+  for (const Row& whole : myRows) {
+    const Row row{whole.text.size() > rowLength ? whole.text.left(rowLength) : whole.text, whole.kind, whole.picture};
     // Tested before the row is drawn: a row that starts above the limit is drawn whole.
     if (g.Height() - kBottomMargin < y) {
       g.NextPage();

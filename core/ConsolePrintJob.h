@@ -34,6 +34,9 @@ class ConsolePrintJob {
   // The footer of page n.
   static QString Footer(int n);
 
+  // More characters of one row than a page of g can show.
+  static qsizetype RowLength(const Graphics& g);
+
  private:
   std::vector<Row> myRows;
 };

@@ -423,6 +423,33 @@ class PrintingTest : public QObject {
     QCOMPARE(pages, QList<int>({1, 2, 3}));
   }
 
+  // A row of any size prints as what a page can show of it: the text laid out is a bounded
+  // start of the row (a wrapped unbroken line costs time that grows with the square of its
+  // length), it still runs to the page's end, and the next row begins a new page.
+  void hugeRowsLayOutWhatAPageShows_data() {
+    QTest::addColumn<QString>("text");
+    QTest::newRow("unbroken") << QString(4'000'000, QLatin1Char('x'));
+    QTest::newRow("words") << QStringLiteral("word ").repeated(800'000);
+    QTest::newRow("lines") << QStringLiteral("line\n").repeated(700'000);
+  }
+  void hugeRowsLayOutWhatAPageShows() {
+    QFETCH(QString, text);
+    show(2, QStringLiteral("after"));
+    show(2, text);
+    print();
+
+    const qsizetype pageShows = qsizetype(pageHeight / lineHeight + 1) * pageWidth;
+    const QList<Drawn> rows = recording.rowTexts();
+    QCOMPARE(rows.size(), 2);
+    QVERIFY(rows[0].text.size() <= pageShows);
+    QVERIFY(text.startsWith(rows[0].text));
+    QCOMPARE(rows[0].page, 1);
+    QCOMPARE(rows[1].text, QStringLiteral("after"));
+    QCOMPARE(rows[1].page, 2);
+    for (const Drawn& d : recording.of(Drawn::Measure))
+      QVERIFY(d.text.size() <= pageShows);
+  }
+
   void iconsAreCentredOnTheBaseline_data() {
     QTest::addColumn<int>("height");
     QTest::addColumn<int>("above");
