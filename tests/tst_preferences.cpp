@@ -67,6 +67,7 @@ class TestPreferences : public QObject {
   void startUpWithAnUnreadableFile();
   void laterWritesKeepAnUnreadableFile();
   void keptCopiesAreNeverOverwritten();
+  void aByteThatIsNotUtf8KeepsTheFile();
   void firstRunWritesTheDebuggerDefaults();
   void missingKeyGivesTheSentinel();
   void carriageReturnKeysSurviveARestart();
@@ -219,6 +220,35 @@ void TestPreferences::keptCopiesAreNeverOverwritten() {
   QCOMPARE(added.size(), 1);
   QVERIFY(added.first().endsWith(QStringLiteral("-2")));
   QCOMPARE(contents(added.first()), QByteArray("not a plist"));
+}
+
+// A hand edit leaves one Latin-1 byte in a value that the application does not use. The next
+// write must neither garble the other values nor lose the edited file.
+void TestPreferences::aByteThatIsNotUtf8KeepsTheFile() {
+  const QString sweet = QStringLiteral("s\u00fc\u00df\u20ac");
+  MVPreferences store;
+  store.Constructor();
+  store.SetProperty(QStringLiteral("s"), sweet);
+  QByteArray edited = PreferencesFile::bytes();
+  edited.replace("</dict>", "\t<key>note</key>\n\t<string>caf\xe9</string>\n</dict>");
+  writePrefs(edited);
+
+  store.SetProperty(kPrefDebugMode, QStringLiteral("p"));
+  QCOMPARE(PreferencesFile::bytes(), plistFile({{"s", sweet}, {kPrefDebugMode, "p"}}));
+  QCOMPARE(keptCopies().size(), 1);
+  QCOMPARE(contents(keptCopies().first()), edited);
+  QCOMPARE(TestSupport::recorded().messageBoxes, QStringList{keptMessage(keptCopies().first())});
+  QCOMPARE(store.GetProperty(QStringLiteral("s")).StringValue(), sweet);
+
+  // At start-up the same: the file is kept and the new one holds no garbled text.
+  TestSupport::recorded().clear();
+  writePrefs(edited);
+  MVPreferences restarted;
+  restarted.Constructor();
+  QCOMPARE(keptCopies().size(), 2);
+  QCOMPARE(contents(keptCopies().last()), edited);
+  QCOMPARE(PreferencesFile::bytes(), plistFile({}));
+  QCOMPARE(TestSupport::recorded().messageBoxes, QStringList{keptMessage(keptCopies().last())});
 }
 
 void TestPreferences::firstRunWritesTheDebuggerDefaults() {
