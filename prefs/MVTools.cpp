@@ -140,6 +140,18 @@ bool onSomeScreen(const Window* w, const QPoint& topLeft) {
   return false;
 }
 
+// The largest size a window may take on the screen it is on, less its frame once that is known.
+// A saved size beyond it (a hand edit, a screen since replaced by a smaller one) would cost
+// pixels nobody sees, a backing store of gigabytes, and edges the user cannot reach.
+QSize screenRoom(const Window* w) {
+  const QScreen* screen = QGuiApplication::screenAt(w->frameGeometry().topLeft());
+  if (!screen)
+    screen = w->screen();
+  if (!screen)
+    return {};
+  return screen->availableGeometry().size() - (w->frameGeometry().size() - w->size());
+}
+
 }  // namespace
 
 void SetWindowPositionBasedOnPostfix(Window* w, const QString& postfix) {
@@ -169,6 +181,11 @@ void SetWindowSizeBasedOnPostfix(Window* w, const QString& postfix) {
     width = w->minimumWidth();
   if (height < w->minimumHeight())
     height = w->minimumHeight();
+  const QSize room = screenRoom(w);
+  if (!room.isEmpty()) {
+    width = qMin(width, room.width());
+    height = qMin(height, room.height());
+  }
   if (width != 0 && height != 0)
     w->resize(width, height);
 }

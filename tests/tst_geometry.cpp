@@ -161,6 +161,41 @@ class TestGeometry : public QObject {
     QCOMPARE(window.pos(), place);
   }
 
+  // A size saved larger than the screen (a hand edit, a screen since replaced by a smaller one)
+  // is cut to the screen's room: a window of 32000 x 32000 pixels costs gigabytes of backing
+  // store. The dimension that fits is kept.
+  void aSizeBeyondTheScreenIsCutToIt_data() {
+    QTest::addColumn<QString>("saved");
+    QTest::addColumn<bool>("keepsWidth");
+    QTest::addColumn<bool>("keepsHeight");
+    QTest::newRow("both") << "32000,32000" << false << false;
+    QTest::newRow("width") << "32000,210" << false << true;
+    QTest::newRow("height") << "320,32000" << true << false;
+    QTest::newRow("beyond 32 bits") << "99999999999,99999999999" << false << false;
+  }
+
+  void aSizeBeyondTheScreenIsCutToIt() {
+    QFETCH(QString, saved);
+    QFETCH(bool, keepsWidth);
+    QFETCH(bool, keepsHeight);
+    store()->SetProperty(kPrefWindowSizePrefix + kWindowPostfixDataInspector, saved);
+    store()->SetProperty(kPrefWindowPositionPrefix + kWindowPostfixDataInspector, QStringLiteral("10,10"));
+    delete DataInspectorWindow();
+    class DataInspectorWindow* inspector = DataInspectorWindow();
+    inspector->Show();
+    QVERIFY(QTest::qWaitForWindowExposed(inspector));
+    const QSize room = inspector->screen()->availableGeometry().size();
+    QVERIFY2(inspector->width() <= room.width() && inspector->height() <= room.height(),
+             qPrintable(QStringLiteral("%1x%2 on a screen of %3x%4")
+                            .arg(inspector->width())
+                            .arg(inspector->height())
+                            .arg(room.width())
+                            .arg(room.height())));
+    QCOMPARE(inspector->width() == 320, keepsWidth);
+    QCOMPARE(inspector->height() == 210, keepsHeight);
+    inspector->Hide();
+  }
+
   void windowThatCannotBeResizedKeepsItsSize() {
     const QString postfix = uniquePostfix();
     store()->SetProperty(kPrefWindowSizePrefix + postfix, QStringLiteral("640,480"));
