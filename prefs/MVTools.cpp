@@ -1,5 +1,6 @@
 #include "prefs/MVTools.h"
 
+#include "framework/TerminationSignals.h"
 #include "framework/Text.h"
 #include "framework/Window.h"
 #include "prefs/MVPreferences.h"
@@ -38,6 +39,9 @@ class GeometryWriter : public QObject {
     connect(&myTimer, &QTimer::timeout, this, [] { Application::Guarded([] { FlushPendingGeometry(); }); });
     connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
             [] { Application::Guarded([] { FlushPendingGeometry(); }); });
+    // A process told to end by a signal leaves no event loop: it ends where it stands.
+    if (TerminationSignals* termination = TerminationSignals::Instance())
+      connect(termination, &TerminationSignals::Terminating, this, [] { FlushPendingGeometry(); });
   }
 
   void save(MVPreferences* prefs, const QString& key, const QString& value) {
