@@ -81,11 +81,11 @@ void TerminationSignals::listen(int fd) {
   connect(myNotifier, &QSocketNotifier::activated, this, [this, fd] {
     unsigned char byte = 0;
     if (::read(fd, &byte, 1) == 1)
-      terminate(byte);
+      endBy(byte);
   });
 }
 
-void TerminationSignals::terminate(int signalNumber) {
+void TerminationSignals::endBy(int signalNumber) {
   // A second signal while held-back writes are made ends the process at once.
   for (const int other : kSignals)
     std::signal(other, SIG_DFL);

@@ -26,7 +26,7 @@ class TerminationSignals : public QObject {
  private:
   explicit TerminationSignals(QObject* parent);
   void listen(int fd);
-  [[noreturn]] void terminate(int signalNumber);
+  [[noreturn]] void endBy(int signalNumber);
 
   QSocketNotifier* myNotifier = nullptr;
 };
