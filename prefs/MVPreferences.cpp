@@ -100,15 +100,22 @@ bool MVPreferences::Save() {
     const std::optional<FolderItem> file = preferencesFile();
     if (!file)
       return false;
-    if (myFileUnread && file->Exists()) {
-      // Rather no write at all than one over settings that were never read.
+    // Rather no write at all than one over settings that were never read.
+    if (myFileUnread && file->Exists())
       kept = keepAside(*file);
-      if (kept.IsNil())
-        return false;
+    if (!myFileUnread || !file->Exists()) {
+      myFileUnread = false;
+      saved = XMLDictionary::SaveXML(myProperties, *file, true);
     }
-    myFileUnread = false;
-    saved = XMLDictionary::SaveXML(myProperties, *file, true);
   } catch (...) {
+    saved = false;
+  }
+  if (saved) {
+    mySaveFailureTold = false;
+  } else if (!mySaveFailureTold) {
+    // Once until a save succeeds again: a drag writes many times while the folder stays
+    // unwritable. Set first, as the message box lets other events (and saves) run.
+    mySaveFailureTold = true;
     Platform::MsgBox(QStringLiteral("Sorry, 'Save Preferences' error"));
   }
   // Told once the new file stands, as the message box lets other events run.

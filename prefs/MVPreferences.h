@@ -43,7 +43,8 @@ class MVPreferences {
   void Constructor();
   bool Load();
   // When the last Load could not read the file that is there, that file is first kept aside
-  // (the user is told where), so a write never destroys settings the store did not read.
+  // (the user is told where), so a write never destroys settings the store did not read. A file
+  // that cannot be written is left as it was, and the user is told.
   bool Save();
   bool HasProperty(const QString& key);
   void SetDefaultProperty(const QString& key, const Variant& value);
@@ -52,4 +53,6 @@ class MVPreferences {
   std::shared_ptr<Dictionary> myProperties;
   // The last Load met a file it could not read (refused, or an error part-way).
   bool myFileUnread = false;
+  // The user has been told that a save failed, and no save has succeeded since.
+  bool mySaveFailureTold = false;
 };

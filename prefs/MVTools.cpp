@@ -1,5 +1,6 @@
 #include "prefs/MVTools.h"
 
+#include "framework/TerminationSignals.h"
 #include "framework/Text.h"
 #include "framework/Window.h"
 #include "prefs/MVPreferences.h"
@@ -38,6 +39,15 @@ class GeometryWriter : public QObject {
     connect(&myTimer, &QTimer::timeout, this, [] { Application::Guarded([] { FlushPendingGeometry(); }); });
     connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
             [] { Application::Guarded([] { FlushPendingGeometry(); }); });
+    // A process told to end by a signal leaves no event loop: it ends where it stands, and a
+    // failure on the way has no crash path to go to.
+    if (TerminationSignals* termination = TerminationSignals::Instance())
+      connect(termination, &TerminationSignals::Terminating, this, [] {
+        try {
+          FlushPendingGeometry();
+        } catch (...) {
+        }
+      });
   }
 
   void save(MVPreferences* prefs, const QString& key, const QString& value) {
@@ -140,6 +150,18 @@ bool onSomeScreen(const Window* w, const QPoint& topLeft) {
   return false;
 }
 
+// The largest size a window may take on the screen it is on, less its frame once that is known.
+// A saved size beyond it (a hand edit, a screen since replaced by a smaller one) would cost
+// pixels nobody sees, a backing store of gigabytes, and edges the user cannot reach.
+QSize screenRoom(const Window* w) {
+  const QScreen* screen = QGuiApplication::screenAt(w->frameGeometry().topLeft());
+  if (!screen)
+    screen = w->screen();
+  if (!screen)
+    return {};
+  return screen->availableGeometry().size() - (w->frameGeometry().size() - w->size());
+}
+
 }  // namespace
 
 void SetWindowPositionBasedOnPostfix(Window* w, const QString& postfix) {
@@ -169,6 +191,11 @@ void SetWindowSizeBasedOnPostfix(Window* w, const QString& postfix) {
     width = w->minimumWidth();
   if (height < w->minimumHeight())
     height = w->minimumHeight();
+  const QSize room = screenRoom(w);
+  if (!room.isEmpty()) {
+    width = qMin(width, room.width());
+    height = qMin(height, room.height());
+  }
   if (width != 0 && height != 0)
     w->resize(width, height);
 }

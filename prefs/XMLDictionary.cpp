@@ -7,10 +7,13 @@
 #include "prefs/MVGlobals.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QSaveFile>
+#include <QStringDecoder>
 #include <QXmlStreamReader>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <string>
 #include <unordered_set>
 
@@ -283,6 +286,41 @@ void requireWellFormed(const QString& text) {
     throw XmlException(reader.errorString());
 }
 
+// The name in the XML declaration's encoding attribute; empty when there is none.
+QByteArray declaredEncoding(const QByteArray& bytes) {
+  if (!bytes.startsWith("<?xml"))
+    return {};
+  const qsizetype end = bytes.indexOf("?>");
+  if (end < 0)
+    return {};
+  static const QRegularExpression attribute(
+      QStringLiteral("\\sencoding\\s*=\\s*([\"'])([A-Za-z][A-Za-z0-9._-]*)\\1"));
+  const QRegularExpressionMatch match = attribute.match(QString::fromLatin1(bytes.left(end)));
+  return match.hasMatch() ? match.captured(2).toLatin1() : QByteArray();
+}
+
+// The text of a file in the encoding it names: a byte-order mark, else its XML declaration, else
+// UTF-8, as XML readers take it. Nothing when the bytes are not text in that encoding: one stray
+// byte read in another encoding would turn every other non-ASCII character into something else,
+// and the next save would write that back.
+std::optional<QString> decodeFile(const QByteArray& bytes) {
+  std::optional<QStringConverter::Encoding> byteOrder = QStringConverter::encodingForData(bytes, u'<');
+  QStringDecoder decoder;
+  if (byteOrder) {
+    decoder = QStringDecoder(*byteOrder, QStringDecoder::Flag::Stateless);
+  } else {
+    const QByteArray declared = declaredEncoding(bytes);
+    decoder = declared.isEmpty() ? QStringDecoder(QStringConverter::Utf8, QStringDecoder::Flag::Stateless)
+                                 : QStringDecoder(declared.constData(), QStringDecoder::Flag::Stateless);
+  }
+  if (!decoder.isValid())
+    return std::nullopt;
+  QString text = decoder.decode(bytes);
+  if (decoder.hasError())
+    return std::nullopt;
+  return text;
+}
+
 QString nodeContents(const pugi::xml_node& node) {
   QString text;
   for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
@@ -479,7 +517,10 @@ bool LoadXML(const std::shared_ptr<Dictionary>& d, const FolderItem& f) {
     return false;
   const QByteArray bytes = file.readAll();
   file.close();
-  return LoadXML(d, Text::DecodeBytes(bytes));
+  const std::optional<QString> text = decodeFile(bytes);
+  if (!text)
+    return false;
+  return LoadXML(d, *text);
 }
 
 bool LoadXML(const std::shared_ptr<Dictionary>& d, const QString& s) {

@@ -9,6 +9,7 @@
 #include "framework/MenuItem.h"
 #include "framework/Platform.h"
 #include "framework/RuntimeException.h"
+#include "framework/TerminationSignals.h"
 #include "prefs/MVGlobals.h"
 #include "prefs/MVPreferences.h"
 #include "prefs/PrefsWindow.h"
@@ -81,6 +82,7 @@ App::~App() {
 class App* App() { return static_cast<class App*>(Application::Current()); }
 
 void App::StartUp() {
+  TerminationSignals::Install();
   Guarded([this] {
     addMenuHandlers();
     SplashScreen();

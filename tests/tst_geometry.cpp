@@ -6,10 +6,20 @@
 #include "framework/RuntimeException.h"
 #include "prefs/MVPreferences.h"
 #include "prefs/MVTools.h"
+#include "prefs/XMLDictionary.h"
+#include "support/SendFeedback.h"
 
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QEventLoop>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTimer>
+#include <csignal>
 #include <memory>
+#include <signal.h>
 
 namespace {
 
@@ -42,9 +52,47 @@ QString uniquePostfix() {
 
 MVPreferences* store() { return App()->thePreferences.get(); }
 
+// In the child: the console is dragged with writes held back for an hour, then the child waits,
+// where the scenario says, for the signal that the test sends once it has said "ready".
+void signalScenario(const QString& where) {
+  MVTools::SetGeometryWriteInterval(3600 * 1000);
+  class MainDebugWindow* console = MainDebugWindow();
+  for (int step = 1; step <= 10; ++step)
+    console->move(600 + step, 100);
+  QCoreApplication::processEvents();
+  TestSupport::say(QStringLiteral("config ") + TestSupport::configFolder());
+  if (where == QLatin1String("event loop")) {
+    TestSupport::say(QStringLiteral("ready"));
+  } else if (where == QLatin1String("file that cannot be written")) {
+    QFile::remove(PreferencesFile::path());
+    QFile::link(TestSupport::configFolder() + QStringLiteral("/gone/prefs.plist"), PreferencesFile::path());
+    TestSupport::say(QStringLiteral("ready"));
+  } else if (where == QLatin1String("nested event loop")) {
+    QTimer::singleShot(0, [] {
+      QEventLoop loop;
+      QTimer::singleShot(0, [] { TestSupport::say(QStringLiteral("ready")); });
+      loop.exec();
+      TestSupport::say(QStringLiteral("nested loop left"));
+    });
+  } else if (where == QLatin1String("modal form")) {
+    Window::ModalHook() = nullptr;
+    QTimer::singleShot(0, [] {
+      QTimer::singleShot(0, [] {
+        TestSupport::say(QApplication::activeModalWidget() ? QStringLiteral("ready") : QStringLiteral("no modal form"));
+      });
+      SendFeedback()->ShowModal();
+      TestSupport::say(QStringLiteral("form closed"));
+    });
+  }
+}
+
 // In the child: the console is dragged (or resized) with writes held back for an hour, then the
 // application ends. What the file holds once the loop has ended is told on the transcript.
 void geometryScenarios(const QString& name) {
+  if (name.startsWith(QLatin1String("signal/"))) {
+    signalScenario(name.section(u'/', 1));
+    return;
+  }
   MVTools::SetGeometryWriteInterval(3600 * 1000);
   class MainDebugWindow* console = MainDebugWindow();
   const bool crash = name == QLatin1String("resize then crash");
@@ -159,6 +207,41 @@ class TestGeometry : public QObject {
     KeptWindow window(postfix);
     window.RaiseOpen();
     QCOMPARE(window.pos(), place);
+  }
+
+  // A size saved larger than the screen (a hand edit, a screen since replaced by a smaller one)
+  // is cut to the screen's room: a window of 32000 x 32000 pixels costs gigabytes of backing
+  // store. The dimension that fits is kept.
+  void aSizeBeyondTheScreenIsCutToIt_data() {
+    QTest::addColumn<QString>("saved");
+    QTest::addColumn<bool>("keepsWidth");
+    QTest::addColumn<bool>("keepsHeight");
+    QTest::newRow("both") << "32000,32000" << false << false;
+    QTest::newRow("width") << "32000,210" << false << true;
+    QTest::newRow("height") << "320,32000" << true << false;
+    QTest::newRow("beyond 32 bits") << "99999999999,99999999999" << false << false;
+  }
+
+  void aSizeBeyondTheScreenIsCutToIt() {
+    QFETCH(QString, saved);
+    QFETCH(bool, keepsWidth);
+    QFETCH(bool, keepsHeight);
+    store()->SetProperty(kPrefWindowSizePrefix + kWindowPostfixDataInspector, saved);
+    store()->SetProperty(kPrefWindowPositionPrefix + kWindowPostfixDataInspector, QStringLiteral("10,10"));
+    delete DataInspectorWindow();
+    class DataInspectorWindow* inspector = DataInspectorWindow();
+    inspector->Show();
+    QVERIFY(QTest::qWaitForWindowExposed(inspector));
+    const QSize room = inspector->screen()->availableGeometry().size();
+    QVERIFY2(inspector->width() <= room.width() && inspector->height() <= room.height(),
+             qPrintable(QStringLiteral("%1x%2 on a screen of %3x%4")
+                            .arg(inspector->width())
+                            .arg(inspector->height())
+                            .arg(room.width())
+                            .arg(room.height())));
+    QCOMPARE(inspector->width() == 320, keepsWidth);
+    QCOMPARE(inspector->height() == 210, keepsHeight);
+    inspector->Hide();
   }
 
   void windowThatCannotBeResizedKeepsItsSize() {
@@ -319,6 +402,66 @@ class TestGeometry : public QObject {
     const TestSupport::ChildRun run = TestSupport::runScenario(scenario);
     QCOMPARE(run.exitCode, exitCode);
     QVERIFY2(run.transcript.contains(stored), qPrintable(run.transcript.join(QLatin1Char('|'))));
+  }
+
+  // Told to end by a signal right after a drag, in whatever loop it waits: the last place is
+  // written and the process ends by that signal at once, with no form and no dialog.
+  void aSignalWritesWhatIsHeldBackAndEnds_data() {
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<int>("signalNumber");
+    QTest::addColumn<QString>("stored");  // empty: no file can be read
+    QTest::newRow("SIGTERM") << "event loop" << SIGTERM << "610,100";
+    QTest::newRow("SIGINT") << "event loop" << SIGINT << "610,100";
+    QTest::newRow("SIGHUP") << "event loop" << SIGHUP << "610,100";
+    QTest::newRow("SIGTERM in a nested event loop") << "nested event loop" << SIGTERM << "610,100";
+    QTest::newRow("SIGTERM while a form is modal") << "modal form" << SIGTERM << "610,100";
+    // The store's message box would hold the end up: it goes to standard error instead.
+    QTest::newRow("SIGTERM, the file cannot be written") << "file that cannot be written" << SIGTERM << "";
+  }
+
+  void aSignalWritesWhatIsHeldBackAndEnds() {
+    QFETCH(QString, where);
+    QFETCH(int, signalNumber);
+    QFETCH(QString, stored);
+    QProcess child;
+    child.setProgram(QCoreApplication::applicationFilePath());
+    child.setArguments({QStringLiteral("--scenario"), QStringLiteral("signal/") + where});
+    // Whatever this process was started ignoring, the child starts with the default handling.
+    child.setChildProcessModifier([] {
+      for (const int each : {SIGTERM, SIGINT, SIGHUP})
+        std::signal(each, SIG_DFL);
+    });
+    child.start();
+    QStringList transcript;
+    QByteArray pending;
+    while (!transcript.contains(QStringLiteral("ready")) && child.waitForReadyRead(60000)) {
+      pending += child.readAllStandardOutput();
+      for (qsizetype end; (end = pending.indexOf('\n')) >= 0; pending.remove(0, end + 1))
+        transcript << QString::fromUtf8(pending.left(end));
+    }
+    QVERIFY2(transcript.contains(QStringLiteral("ready")), qPrintable(transcript.join(u'|')));
+    QVERIFY(transcript.first().startsWith(QStringLiteral("config ")));
+    const QString config = transcript.first().mid(7);
+    const auto removeConfig = qScopeGuard([config] { QDir(config).removeRecursively(); });
+
+    QCOMPARE(::kill(pid_t(child.processId()), signalNumber), 0);
+    const bool ended = child.waitForFinished(60000);
+    if (!ended)
+      child.kill();
+    QVERIFY(ended);
+    QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+    QCOMPARE(child.exitCode(), signalNumber);
+    // Nothing after "ready": no close path, no form, no message box, no loop left.
+    QCOMPARE(transcript.last(), QStringLiteral("ready"));
+    QCOMPARE(QString::fromUtf8(pending + child.readAllStandardOutput()), QString());
+
+    auto inFile = std::make_shared<Dictionary>();
+    const bool read = XMLDictionary::LoadXML(inFile, FolderItem(config + u'/' + MVPreferences::kFileName));
+    QCOMPARE(read, !stored.isEmpty());
+    if (read)
+      QCOMPARE(inFile->Value(kPrefWindowPositionPrefix + kWindowPostfixMainDebug).StringValue(), stored);
+    else
+      QVERIFY(child.readAllStandardError().contains("Sorry, 'Save Preferences' error"));
   }
 };
 

@@ -8,10 +8,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QSet>
 
 #include <csignal>
+#include <functional>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -67,12 +71,14 @@ class TestPreferences : public QObject {
   void startUpWithAnUnreadableFile();
   void laterWritesKeepAnUnreadableFile();
   void keptCopiesAreNeverOverwritten();
+  void aByteThatIsNotUtf8KeepsTheFile();
   void firstRunWritesTheDebuggerDefaults();
   void missingKeyGivesTheSentinel();
   void carriageReturnKeysSurviveARestart();
   void twoStoreObjectsShareOneFile();
   void setDefaultPropertyLeavesAPresentKeyAlone();
-  void failedSaveLeavesTheOldFile();
+  void failedSavesAreToldOnce_data();
+  void failedSavesAreToldOnce();
   void missingPreferencesFolder();
 };
 
@@ -221,6 +227,35 @@ void TestPreferences::keptCopiesAreNeverOverwritten() {
   QCOMPARE(contents(added.first()), QByteArray("not a plist"));
 }
 
+// A hand edit leaves one Latin-1 byte in a value that the application does not use. The next
+// write must neither garble the other values nor lose the edited file.
+void TestPreferences::aByteThatIsNotUtf8KeepsTheFile() {
+  const QString sweet = QStringLiteral("s\u00fc\u00df\u20ac");
+  MVPreferences store;
+  store.Constructor();
+  store.SetProperty(QStringLiteral("s"), sweet);
+  QByteArray edited = PreferencesFile::bytes();
+  edited.replace("</dict>", "\t<key>note</key>\n\t<string>caf\xe9</string>\n</dict>");
+  writePrefs(edited);
+
+  store.SetProperty(kPrefDebugMode, QStringLiteral("p"));
+  QCOMPARE(PreferencesFile::bytes(), plistFile({{"s", sweet}, {kPrefDebugMode, "p"}}));
+  QCOMPARE(keptCopies().size(), 1);
+  QCOMPARE(contents(keptCopies().first()), edited);
+  QCOMPARE(TestSupport::recorded().messageBoxes, QStringList{keptMessage(keptCopies().first())});
+  QCOMPARE(store.GetProperty(QStringLiteral("s")).StringValue(), sweet);
+
+  // At start-up the same: the file is kept and the new one holds no garbled text.
+  TestSupport::recorded().clear();
+  writePrefs(edited);
+  MVPreferences restarted;
+  restarted.Constructor();
+  QCOMPARE(keptCopies().size(), 2);
+  QCOMPARE(contents(keptCopies().last()), edited);
+  QCOMPARE(PreferencesFile::bytes(), plistFile({}));
+  QCOMPARE(TestSupport::recorded().messageBoxes, QStringList{keptMessage(keptCopies().last())});
+}
+
 void TestPreferences::firstRunWritesTheDebuggerDefaults() {
   App()->Init();
   QVERIFY(App()->thePreferences);
@@ -310,30 +345,83 @@ void TestPreferences::setDefaultPropertyLeavesAPresentKeyAlone() {
   QCOMPARE(PreferencesFile::bytes(), plistFile({{"k", "file"}, {"new", "default"}}));
 }
 
-void TestPreferences::failedSaveLeavesTheOldFile() {
+void TestPreferences::failedSavesAreToldOnce_data() {
+  QTest::addColumn<QString>("failure");
+  QTest::newRow("full disk") << "full disk";
+  QTest::newRow("read-only folder") << "read-only folder";
+  QTest::newRow("link into a missing folder") << "link into a missing folder";
+}
+
+// A save that cannot be written leaves the file as it was and is told once, however many writes
+// fail after it; a save that succeeds again clears that, and the next failure is told again.
+void TestPreferences::failedSavesAreToldOnce() {
+  QFETCH(QString, failure);
+  const QString link = PreferencesFile::path();
+  const QString folder = TestSupport::configFolder();
+  std::function<void()> fail;
+  std::function<void()> lift;
+  if (failure == QLatin1String("full disk")) {
+    // A file-size limit makes the write fail part-way, as a full disk would.
+    static rlimit original{};
+    static void (*previousHandler)(int) = SIG_DFL;
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &original), 0);
+    fail = [] {
+      previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+      rlimit limited = original;
+      limited.rlim_cur = 4096;
+      setrlimit(RLIMIT_FSIZE, &limited);
+    };
+    lift = [] {
+      setrlimit(RLIMIT_FSIZE, &original);
+      std::signal(SIGXFSZ, previousHandler);
+    };
+  } else if (failure == QLatin1String("read-only folder")) {
+    if (geteuid() == 0)
+      QSKIP("the superuser writes into a read-only folder");
+    fail = [folder] { QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner); };
+    lift = [folder] { QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); };
+  } else {
+    fail = [link, folder] {
+      QFile::remove(link);
+      QFile::link(folder + QStringLiteral("/missing/Vetrano.plist"), link);
+    };
+    lift = [link] { QFile::remove(link); };
+  }
+  auto lifted = qScopeGuard([&lift] { lift(); });
+  const QString saveError = QStringLiteral("Sorry, 'Save Preferences' error");
+
   MVPreferences store;
   store.Constructor();
   store.SetProperty(QStringLiteral("k"), QStringLiteral("old"));
   const QByteArray before = PreferencesFile::bytes();
-
-  // A file-size limit makes the write fail part-way, as a full disk would.
-  rlimit original{};
-  QCOMPARE(getrlimit(RLIMIT_FSIZE, &original), 0);
-  const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit limited = original;
-  limited.rlim_cur = 4096;
-  QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
+  fail();
   store.SetProperty(QStringLiteral("big"), QString(100000, u'x'));
-  const bool saved = store.Save();
-  setrlimit(RLIMIT_FSIZE, &original);
-  std::signal(SIGXFSZ, previousHandler);
+  store.SetProperty(kPrefActiveListenPort, QStringLiteral("9000"));
+  for (int move = 1; move <= 20; ++move)
+    store.SetProperty(kPrefWindowPositionPrefix + kWindowPostfixMainDebug, QStringLiteral("%1,100").arg(move));
+  QVERIFY(!store.Save());
+  QCOMPARE(TestSupport::recorded().messageBoxes, QStringList{saveError});
+  QCOMPARE(store.GetProperty(kPrefActiveListenPort).StringValue(), QStringLiteral("9000"));
+  if (failure == QLatin1String("link into a missing folder")) {
+    QVERIFY(QFileInfo(link).isSymLink());
+    QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/missing")));
+  } else {
+    QCOMPARE(PreferencesFile::bytes(), before);
+  }
+  QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::System | QDir::Hidden), QStringList{MVPreferences::kFileName});
 
-  QVERIFY(!saved);
-  QCOMPARE(PreferencesFile::bytes(), before);
-  QCOMPARE(store.GetProperty(QStringLiteral("big")).StringValue().size(), 100000);
-  QCOMPARE(TestSupport::recorded().messageBoxes, QStringList());
-  QCOMPARE(QDir(TestSupport::configFolder()).entryList(QDir::Files),
-           QStringList{QStringLiteral("example.morvane.Vetrano.plist")});
+  // Once the cause is gone, the next write holds everything, and says nothing.
+  lift();
+  store.SetProperty(QStringLiteral("after"), QStringLiteral("1"));
+  QCOMPARE(TestSupport::recorded().messageBoxes, QStringList{saveError});
+  QCOMPARE(PreferencesFile::value(kPrefActiveListenPort), QStringLiteral("9000"));
+  QCOMPARE(PreferencesFile::value(kPrefWindowPositionPrefix + kWindowPostfixMainDebug), QStringLiteral("20,100"));
+
+  // The next failure is told again.
+  fail();
+  store.SetProperty(QStringLiteral("again"), QStringLiteral("1"));
+  store.SetProperty(QStringLiteral("again"), QStringLiteral("2"));
+  QCOMPARE(TestSupport::recorded().messageBoxes, QStringList(2, saveError));
 }
 
 void TestPreferences::missingPreferencesFolder() {

@@ -9,10 +9,13 @@
 #include "prefs/MVPreferences.h"
 
 #include <QButtonGroup>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTcpSocket>
 
 namespace {
@@ -250,6 +253,28 @@ class TestSettings : public QObject {
     peer.disconnectFromHost();
     QTest::mouseClick(listenSwitch, Qt::LeftButton);
     QVERIFY(!App()->thePHPDebugManager->myServerSocket);
+  }
+
+  // The preferences file is a link into a folder that is gone: the saved port cannot reach the
+  // file, and the user hears of it once for the two writes of one "Save".
+  void aSaveThatCannotBeWrittenIsTold() {
+    const QString file = PreferencesFile::path();
+    const QByteArray before = PreferencesFile::bytes();
+    QVERIFY(QFile::rename(file, file + QStringLiteral(".aside")));
+    QVERIFY(QFile::link(TestSupport::configFolder() + QStringLiteral("/gone/prefs.plist"), file));
+    const auto restore = qScopeGuard([file] {
+      QFile::remove(file);
+      QFile::rename(file + QStringLiteral(".aside"), file);
+    });
+    open();
+    field("ActiveListenPort")->setText(QStringLiteral("9005"));
+    QTest::mouseClick(button("DoSaveButton"), Qt::LeftButton);
+    verifyDestroyed();
+    QCOMPARE(TestSupport::recorded().messageBoxes, QStringList{QStringLiteral("Sorry, 'Save Preferences' error")});
+    QVERIFY(QFileInfo(file).isSymLink());
+    QFile aside(file + QStringLiteral(".aside"));
+    QVERIFY(aside.open(QIODevice::ReadOnly));
+    QCOMPARE(aside.readAll(), before);
   }
 };
 

@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QScopeGuard>
 #include <QStandardPaths>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTimeZone>
 #include <functional>
@@ -218,6 +219,8 @@ class TestXMLDictionary : public QObject {
   void readsWhatPlistToolsWrite();
   void interoperatesWithPythonPlistlib();
   void fileOperations();
+  void fileEncodings_data();
+  void fileEncodings();
 };
 
 void TestXMLDictionary::oneEntryPropertyList() {
@@ -717,6 +720,62 @@ void TestXMLDictionary::fileOperations() {
   QVERIFY_THROWS_EXCEPTION(NilObjectException, XMLDictionary::LoadXML(back, FolderItem()));
   QVERIFY_THROWS_EXCEPTION(NilObjectException, XMLDictionary::LoadXML(nullptr, file));
   QVERIFY_THROWS_EXCEPTION(NilObjectException, XMLDictionary::ExportXMLString(nullptr, true));
+}
+
+void TestXMLDictionary::fileEncodings_data() {
+  QTest::addColumn<QByteArray>("bytes");
+  QTest::addColumn<QString>("read");  // empty: the file is refused and nothing is stored
+
+  const QByteArray goodUtf8 = "<key>s</key><string>s\xc3\xbc\xc3\x9f\xe2\x82\xac</string>";  // "süß€"
+  const auto file = [](const QByteArray& declaration, const QByteArray& entries) {
+    return declaration + "<plist version=\"1.0\"><dict>" + entries + "</dict></plist>\n";
+  };
+  const QByteArray utf8Declared = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+  const QByteArray latin1Declared = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n";
+  const QString goodRead = QStringLiteral("{\"keep\"=\"x\", \"s\"=\"s\u00fc\u00df\u20ac\"}");
+
+  QTest::newRow("UTF-8 declared") << file(utf8Declared, goodUtf8) << goodRead;
+  QTest::newRow("UTF-8, no declaration") << file({}, goodUtf8) << goodRead;
+  QTest::newRow("UTF-8 with a byte-order mark") << "\xef\xbb\xbf" + file(utf8Declared, goodUtf8) << goodRead;
+  // A hand edit in another value: read as anything but UTF-8, the good values would change.
+  QTest::newRow("a Latin-1 byte among UTF-8 values")
+      << file(utf8Declared, goodUtf8 + "<key>t</key><string>caf\xe9</string>") << QString();
+  QTest::newRow("a Latin-1 byte, no declaration")
+      << file({}, "<key>t</key><string>caf\xe9</string>" + goodUtf8) << QString();
+  QTest::newRow("a UTF-8 sequence cut short")
+      << file(utf8Declared, goodUtf8 + "<key>u</key><string>\xe2\x82</string>") << QString();
+  QTest::newRow("Latin-1 declared")
+      << file(latin1Declared, "<key>t</key><string>caf\xe9</string>")
+      << QStringLiteral("{\"keep\"=\"x\", \"t\"=\"caf\u00e9\"}");
+  QTest::newRow("Latin-1 declared in single quotes, lower case")
+      << file("<?xml version='1.0' encoding='iso-8859-1'?>", "<key>t</key><string>caf\xe9</string>")
+      << QStringLiteral("{\"keep\"=\"x\", \"t\"=\"caf\u00e9\"}");
+  // What is declared counts, even where the bytes would also be UTF-8.
+  QTest::newRow("Latin-1 declared, bytes that are UTF-8 too")
+      << file(latin1Declared, "<key>t</key><string>\xc3\xa9</string>")
+      << QStringLiteral("{\"keep\"=\"x\", \"t\"=\"\u00c3\u00a9\"}");
+  QStringEncoder utf16(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
+  QTest::newRow("UTF-16 with a byte-order mark")
+      << QByteArray(utf16.encode(QString::fromUtf8(file("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n", goodUtf8))))
+      << goodRead;
+  QTest::newRow("an encoding nobody knows")
+      << file("<?xml version=\"1.0\" encoding=\"X-NO-SUCH-CODE\"?>\n", "<key>t</key><string>x</string>")
+      << QString();
+}
+
+// A file is read in the encoding it names, and refused whole when its bytes are not text in it.
+void TestXMLDictionary::fileEncodings() {
+  QFETCH(QByteArray, bytes);
+  QFETCH(QString, read);
+  QTemporaryDir dir;
+  QFile file(dir.filePath(QStringLiteral("prefs.plist")));
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+  file.close();
+
+  const DictPtr d = dict({{"keep", "x"}});
+  QCOMPARE(XMLDictionary::LoadXML(d, FolderItem(file.fileName())), !read.isEmpty());
+  QCOMPARE(describe(d), read.isEmpty() ? QStringLiteral("{\"keep\"=\"x\"}") : read);
 }
 
 VETRANO_TEST_MAIN(TestXMLDictionary)
