@@ -179,7 +179,7 @@ void MacPADVersionCheckSocket::HandlePageReceived(const QString& url, int status
 }
 
 void MacPADVersionCheckSocket::HandleError(int code) {
-  if (code == TimedOut && ExpiredLimit() != Expiry::None) {
+  if (code == TimedOut) {
     switch (ExpiredLimit()) {
       case Expiry::Silence:
         returnError(SocketFailure, kNoAnswerText);
@@ -187,9 +187,11 @@ void MacPADVersionCheckSocket::HandleError(int code) {
       case Expiry::Whole:
         returnError(SocketFailure, kTooLongText);
         return;
-      default:
+      case Expiry::Quit:
         returnError(SocketFailure, kQuitText);
         return;
+      case Expiry::None:
+        break;
     }
   }
   switch (code) {
