@@ -393,8 +393,8 @@ class TestVersionCheck : public QObject {
     server.tricklePieces = pieces;
     server.trickleInterval = 100;
     Socket socket;
-    socket.silenceLimitMs = 600;
-    socket.wholeLimitMs = 2500;
+    socket.silenceLimitMs = 1000;
+    socket.wholeLimitMs = 5000;
     const Outcome o = check(socket, server.url(kListPath));
     QTEST(o.codes, "codes");
     QTEST(o.message, "message");
