@@ -91,6 +91,13 @@ void MVPHPDebugManager::ToggleServer() {
 }
 
 void MVPHPDebugManager::PollWebApp() {
+  // Polling ends with the quit: a poll's wait runs the event loop, and the quit's windows and
+  // the exit would have to wait for it.
+  if (App()->IsQuitting()) {
+    if (Timer* timer = myDebugWindow ? myDebugWindow->Control<Timer>(QStringLiteral("Timer1")) : nullptr)
+      timer->SetMode(Timer::ModeOff);
+    return;
+  }
   // A tick that comes while a poll waits would nest a further wait inside it, and with a silent
   // server each nested wait holds up the ones around it: one poll at a time.
   if (myPollInFlight)
@@ -103,6 +110,9 @@ void MVPHPDebugManager::PollWebApp() {
       {QStringLiteral("secret"), prefs->GetProperty(kPrefDebugPassiveSecret).StringValue()}};
   HTTPSocket socket;
   socket.yield = true;
+  // The reply is dropped: none of it is held, and a quit gives the poll up at once.
+  socket.keepContent = false;
+  socket.quitGraceMs = 0;
   socket.SetFormData(form);
   socket.Get(prefs->GetProperty(kPrefDebugPassiveURL).StringValue(), 5);
 }

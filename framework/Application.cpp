@@ -69,6 +69,7 @@ void Application::AddMenuHandler(const QString& itemName, std::function<bool()> 
 void Application::Quit(int exitCode) {
   myExitCode = exitCode;
   myQuitting = true;
+  Q_EMIT QuitAsked();
   goOnQuitting();
 }
 

@@ -78,6 +78,11 @@ class Application : public QApplication {
   QString LongVersion;
   QString ShortVersion;
 
+ Q_SIGNALS:
+  // Raised by every Quit before it goes on: what runs meanwhile (a request over the network, say)
+  // can end soon, so that no peer holds the quit up for long.
+  void QuitAsked();
+
  protected:
   // Makes this the application object that Current() answers.
   void Register();

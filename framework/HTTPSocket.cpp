@@ -1,10 +1,13 @@
 #include "framework/HTTPSocket.h"
 
-#include <QCoreApplication>
+#include "framework/Application.h"
+
 #include <QEventLoop>
 #include <QTcpSocket>
 #include <QUrl>
 
+#include <algorithm>
+#include <climits>
 #include <utility>
 
 namespace {
@@ -27,28 +30,45 @@ int socketErrorNumber(QAbstractSocket::SocketError error) {
   }
 }
 
+HTTPSocket::Limits silenceOnly(int timeoutSeconds) {
+  return {int(std::clamp<qint64>(qint64(timeoutSeconds) * 1000, 0, INT_MAX)), 0};
+}
+
 }  // namespace
 
 HTTPSocket::HTTPSocket(QObject* parent) : QObject(parent) {
-  myTimeoutTimer.setSingleShot(true);
-  connect(&myTimeoutTimer, &QTimer::timeout, this, &HTTPSocket::onTimeout);
+  mySilenceTimer.setSingleShot(true);
+  myWholeTimer.setSingleShot(true);
+  connect(&mySilenceTimer, &QTimer::timeout, this, [this] { timeOut(Expiry::Silence); });
+  connect(&myWholeTimer, &QTimer::timeout, this, [this] { timeOut(myQuitCut ? Expiry::Quit : Expiry::Whole); });
+  if (Application* app = Application::Current())
+    connect(app, &Application::QuitAsked, this, &HTTPSocket::onQuitAsked);
 }
 
-HTTPSocket::~HTTPSocket() { dropSocket(); }
+HTTPSocket::~HTTPSocket() {
+  stopWaiting();
+  dropSocket();
+}
 
 void HTTPSocket::SetFormData(const FormData& form) { myForm = form; }
 
 QByteArray HTTPSocket::Get(const QString& url, int timeoutSeconds) {
-  return runSynchronously("GET", url, timeoutSeconds);
+  return runSynchronously("GET", url, silenceOnly(timeoutSeconds));
 }
 
 QByteArray HTTPSocket::Post(const QString& url, int timeoutSeconds) {
-  return runSynchronously("POST", url, timeoutSeconds);
+  return runSynchronously("POST", url, silenceOnly(timeoutSeconds));
 }
 
-void HTTPSocket::Get(const QString& url) {
+QByteArray HTTPSocket::Get(const QString& url, const Limits& limits) { return runSynchronously("GET", url, limits); }
+
+QByteArray HTTPSocket::Post(const QString& url, const Limits& limits) { return runSynchronously("POST", url, limits); }
+
+void HTTPSocket::Get(const QString& url) { GetAsync(url, Limits()); }
+
+void HTTPSocket::GetAsync(const QString& url, const Limits& limits) {
   myAsync = true;
-  if (start("GET", url, 0))
+  if (start("GET", url, limits))
     return;
   // Get returns before any event: a bad address is reported from the event loop.
   const quint64 run = myRun;
@@ -62,38 +82,49 @@ void HTTPSocket::Get(const QString& url) {
 void HTTPSocket::Close() {
   ++myRun;
   myDone = true;
-  myTimeoutTimer.stop();
+  mySilenceTimer.stop();
+  myWholeTimer.stop();
+  stopWaiting();
   dropSocket();
 }
 
-QByteArray HTTPSocket::runSynchronously(const QByteArray& method, const QString& url,
-                                        int timeoutSeconds) {
+QByteArray HTTPSocket::runSynchronously(const QByteArray& method, const QString& url, const Limits& limits) {
   myAsync = false;
-  if (!start(method, url, timeoutSeconds))
+  if (!start(method, url, limits))
     return {};
-  // Not a nested QEventLoop: the application's exit ends every running loop at once, and would
-  // cut the request short instead of letting it finish or time out.
-  const QEventLoop::ProcessEventsFlags flags =
-      (yield ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents) | QEventLoop::WaitForMoreEvents;
+  // A nested loop, because the application's exit ends every running loop at once: a request
+  // that runs when the application exits is given up instead of keeping the process alive.
+  QEventLoop wait;
+  myWait = &wait;
   QPointer<HTTPSocket> self(this);
-  while (self && !myDone)
-    QCoreApplication::processEvents(flags);
-  if (!self || myErrorCode != 0)
+  if (!myDone)
+    wait.exec(yield ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+  if (!self)
+    return {};
+  myWait = nullptr;
+  if (!myDone)
+    timeOut(Expiry::Quit);
+  if (myErrorCode != 0)
     return {};
   HTTPWire::Reply reply = HTTPWire::ParseReply(std::exchange(myReply, QByteArray()));
   myStatus = reply.status;
-  return reply.content;
+  return keepContent ? reply.content : QByteArray();
 }
 
-bool HTTPSocket::start(const QByteArray& method, const QString& url, int timeoutSeconds) {
+bool HTTPSocket::start(const QByteArray& method, const QString& url, const Limits& limits) {
   dropSocket();
   ++myRun;
   myUrl = url;
   myReply.clear();
   myErrorCode = 0;
   myStatus = 0;
+  myExpiry = Expiry::None;
+  myPeakReplyBytes = 0;
   myConnected = false;
+  myQuitCut = false;
   myDone = false;
+  mySilenceTimer.stop();
+  myWholeTimer.stop();
 
   QUrl address(url.trimmed());
   if (address.scheme().isEmpty() && !address.isEmpty())
@@ -109,6 +140,9 @@ bool HTTPSocket::start(const QByteArray& method, const QString& url, int timeout
 
   auto* socket = new QTcpSocket(this);
   mySocket = socket;
+  // Whatever the server sends is read as it comes, so the socket need not hold more than a turn.
+  if (!keepContent)
+    socket->setReadBufferSize(kHeadBytes);
   connect(socket, &QTcpSocket::stateChanged, this,
           [this](QAbstractSocket::SocketState state) { onStateChanged(int(state)); });
   connect(socket, &QTcpSocket::readyRead, this, &HTTPSocket::onReadyRead);
@@ -119,19 +153,36 @@ bool HTTPSocket::start(const QByteArray& method, const QString& url, int timeout
       finishPage();
   });
 
-  if (!myAsync && timeoutSeconds > 0) {
-    myTimeoutTimer.setInterval(timeoutSeconds * 1000);
-    myTimeoutTimer.start();
-  } else {
-    myTimeoutTimer.stop();
-  }
+  if (limits.silenceMs > 0)
+    mySilenceTimer.start(limits.silenceMs);
+  if (limits.wholeMs > 0)
+    myWholeTimer.start(limits.wholeMs);
   socket->connectToHost(address.host(), quint16(address.port(80)));
   return true;
 }
 
+void HTTPSocket::takeIn(const QByteArray& bytes) {
+  if (keepContent)
+    myReply += bytes;
+  else if (myReply.size() < kHeadBytes)
+    myReply += QByteArrayView(bytes).first(std::min(bytes.size(), kHeadBytes - myReply.size()));
+  myPeakReplyBytes = std::max(myPeakReplyBytes, myReply.size());
+}
+
 void HTTPSocket::progress() {
-  if (myTimeoutTimer.isActive())
-    myTimeoutTimer.start();
+  if (mySilenceTimer.isActive())
+    mySilenceTimer.start();
+}
+
+// Only a quit asked for while the request runs shortens it: the form that the close path shows
+// may still send.
+void HTTPSocket::onQuitAsked() {
+  if (myDone || quitGraceMs < 0)
+    return;
+  if (myWholeTimer.isActive() && myWholeTimer.remainingTime() <= quitGraceMs)
+    return;
+  myQuitCut = true;
+  myWholeTimer.start(quitGraceMs);
 }
 
 void HTTPSocket::onStateChanged(int state) {
@@ -147,9 +198,9 @@ void HTTPSocket::onStateChanged(int state) {
 void HTTPSocket::onReadyRead() {
   if (myDone || !mySocket)
     return;
-  myReply += mySocket->readAll();
+  takeIn(mySocket->readAll());
   progress();
-  if (myReply.size() > HTTPWire::MaximumReplyBytes)
+  if (keepContent && myReply.size() > HTTPWire::MaximumReplyBytes)
     finishWithError(OutOfMemory);
 }
 
@@ -162,24 +213,32 @@ void HTTPSocket::onSocketError(int error) {
     finishWithError(socketErrorNumber(QAbstractSocket::SocketError(error)));
 }
 
-void HTTPSocket::onTimeout() { finishWithError(TimedOut); }
+void HTTPSocket::timeOut(Expiry limit) {
+  if (myDone)
+    return;
+  myExpiry = limit;
+  finishWithError(TimedOut);
+}
 
 void HTTPSocket::finishPage() {
   if (myDone)
     return;
   if (mySocket)
-    myReply += mySocket->readAll();
-  if (myReply.size() > HTTPWire::MaximumReplyBytes) {
+    takeIn(mySocket->readAll());
+  if (keepContent && myReply.size() > HTTPWire::MaximumReplyBytes) {
     finishWithError(OutOfMemory);
     return;
   }
   myDone = true;
   myErrorCode = 0;
-  myTimeoutTimer.stop();
+  mySilenceTimer.stop();
+  myWholeTimer.stop();
+  stopWaiting();
   dropSocket();
   if (myAsync) {
-    HTTPWire::Reply reply = HTTPWire::ParseReply(myReply);
-    myReply.clear();
+    HTTPWire::Reply reply = HTTPWire::ParseReply(std::exchange(myReply, QByteArray()));
+    if (!keepContent)
+      reply.content.clear();
     Q_EMIT PageReceived(myUrl, reply.status, reply.headers, reply.content);
   }
 }
@@ -190,10 +249,17 @@ void HTTPSocket::finishWithError(int code) {
   myDone = true;
   myErrorCode = code;
   myReply.clear();
-  myTimeoutTimer.stop();
+  mySilenceTimer.stop();
+  myWholeTimer.stop();
+  stopWaiting();
   dropSocket();
   if (myAsync)
     Q_EMIT Error(code);
+}
+
+void HTTPSocket::stopWaiting() {
+  if (myWait)
+    myWait->quit();
 }
 
 void HTTPSocket::dropSocket() {

@@ -3,6 +3,7 @@
 #include "framework/Application.h"
 #include "framework/ChasingArrows.h"
 #include "framework/Platform.h"
+#include "framework/ShownText.h"
 #include "shell/App.h"
 #include "shell/MVStandardEvent.h"
 #include "support/MacPADVersionCheckSocket.h"
@@ -57,13 +58,28 @@ QToolButton* makeBevelButton(QWidget* parent, const char* name, const QString& c
   return button;
 }
 
+// An address as the browser gets it: without the blanks around it, the rest as it came (a blank
+// or a "%" inside is the browser's to escape).
+QString browserAddress(const QString& address) { return address.trimmed(); }
+
 // The list comes from the network: only web pages go to the browser, never local files,
-// scripts or other programs' address schemes.
+// scripts or other programs' address schemes. Read as the platform reads it when it opens it.
 bool isWebAddress(const QString& address) {
-  const QUrl url(address, QUrl::StrictMode);
+  const QUrl url(browserAddress(address), QUrl::TolerantMode);
   const QString scheme = url.scheme().toLower();
   return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
          !url.host().isEmpty();
+}
+
+void openWebAddress(const QString& address) {
+  if (isWebAddress(address))
+    Platform::ShowURL(browserAddress(address));
+}
+
+// An address is kept in its hidden field only when the field holds it whole: a line edit cuts a
+// longer text, and a cut address would open some other page.
+void offerAddress(QLineEdit* field, const QString& address) {
+  field->setText(address.size() <= field->maxLength() ? address : QString());
 }
 
 }  // namespace
@@ -176,27 +192,26 @@ void CheckVersionWindow::versionSocket_Finished(int code) {
   myDontCloseWindow.reset();
   Control(QStringLiteral("CheckButton"))->setEnabled(true);
   Control(QStringLiteral("ProgressIndicator"))->setVisible(false);
-  Control<QPlainTextEdit>(QStringLiteral("ReleaseNotesField"))->setPlainText(myVersionSocket->ReleaseNotes());
-  Control<QLineEdit>(QStringLiteral("VersionText"))->setText(myVersionSocket->NewVersion());
+  // The list decides what these say: the field wraps, and wrapping a long unbroken line costs
+  // time that grows with the square of its length, so it shows the start of long notes only.
+  Control<QPlainTextEdit>(QStringLiteral("ReleaseNotesField"))
+      ->setPlainText(ShownText::ForLabel(myVersionSocket->ReleaseNotes()));
+  Control<QLineEdit>(QStringLiteral("VersionText"))->setText(ShownText::ForTitle(myVersionSocket->NewVersion()));
   auto* productURL = Control<QLineEdit>(QStringLiteral("productURLText"));
-  productURL->setText(myVersionSocket->ProductPageURL());
+  offerAddress(productURL, myVersionSocket->ProductPageURL());
   auto* downloadURL = Control<QLineEdit>(QStringLiteral("downloadURLText"));
-  downloadURL->setText(myVersionSocket->DownloadURL(0));
+  offerAddress(downloadURL, myVersionSocket->DownloadURL(0));
   Control(QStringLiteral("OpenDownloadButton"))->setEnabled(isWebAddress(downloadURL->text()));
   Control(QStringLiteral("OpenInfoPageButton"))->setEnabled(isWebAddress(productURL->text()));
   Control<QLabel>(QStringLiteral("MessageField"))->setText(myVersionSocket->ErrorMessage());
 }
 
 void CheckVersionWindow::OpenDownloadButton_Action() {
-  const QString address = Control<QLineEdit>(QStringLiteral("downloadURLText"))->text();
-  if (isWebAddress(address))
-    Platform::ShowURL(address);
+  openWebAddress(Control<QLineEdit>(QStringLiteral("downloadURLText"))->text());
 }
 
 void CheckVersionWindow::OpenInfoPageButton_Action() {
-  const QString address = Control<QLineEdit>(QStringLiteral("productURLText"))->text();
-  if (isWebAddress(address))
-    Platform::ShowURL(address);
+  openWebAddress(Control<QLineEdit>(QStringLiteral("productURLText"))->text());
 }
 
 bool CheckVersionWindow::KeyDown(const QString& key) { return MVStandardEvent::HandleStandardEvent(this, key); }

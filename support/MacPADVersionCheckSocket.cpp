@@ -111,8 +111,7 @@ int compareNumbers(QStringView x, QStringView y) {
 }  // namespace
 
 MacPADVersionCheckSocket::MacPADVersionCheckSocket(QObject* parent) : HTTPSocket(parent) {
-  myTimeLimit.setSingleShot(true);
-  connect(&myTimeLimit, &QTimer::timeout, this, [this] { returnError(SocketFailure, kNoAnswerText); });
+  quitGraceMs = kDefaultQuitGraceMs;
   connect(this, &HTTPSocket::PageReceived, this, &MacPADVersionCheckSocket::HandlePageReceived);
   connect(this, &HTTPSocket::Error, this, &MacPADVersionCheckSocket::HandleError);
 }
@@ -130,10 +129,9 @@ void MacPADVersionCheckSocket::CheckVersion(const QString& url, const QString& c
     returnError(ArgumentMissing, QStringLiteral("Current version was not given"));
     return;
   }
-  // The socket gives no time limit of its own, and a connection lost before it was made gets
-  // no page: the check's own limit makes sure it ends.
-  myTimeLimit.start(timeLimitMs);
-  Get(url);
+  // A plain Get has no time limit, and a server that accepts the connection and never answers
+  // would hold the check for ever: the check's own limits make sure it ends.
+  GetAsync(url, {silenceLimitMs, wholeLimitMs});
 }
 
 QString MacPADVersionCheckSocket::DownloadURL(int index) const {
@@ -181,6 +179,21 @@ void MacPADVersionCheckSocket::HandlePageReceived(const QString& url, int status
 }
 
 void MacPADVersionCheckSocket::HandleError(int code) {
+  if (code == TimedOut) {
+    switch (ExpiredLimit()) {
+      case Expiry::Silence:
+        returnError(SocketFailure, kNoAnswerText);
+        return;
+      case Expiry::Whole:
+        returnError(SocketFailure, kTooLongText);
+        return;
+      case Expiry::Quit:
+        returnError(SocketFailure, kQuitText);
+        return;
+      case Expiry::None:
+        break;
+    }
+  }
   switch (code) {
     case HostNotFound:
       returnError(SocketFailure, QStringLiteral("Server not found"));
@@ -196,7 +209,6 @@ void MacPADVersionCheckSocket::HandleError(int code) {
 
 void MacPADVersionCheckSocket::returnError(int code, const QString& text) {
   pErrorMessage = text;
-  myTimeLimit.stop();
   Close();
   Q_EMIT Finished(code);
 }

@@ -4,7 +4,6 @@
 
 #include <QString>
 #include <QStringList>
-#include <QTimer>
 
 // Fetches the maker's published version list, reads the published version, release notes,
 // product page and download addresses out of it by plain text search, compares the published
@@ -26,13 +25,20 @@ class MacPADVersionCheckSocket : public HTTPSocket {
   static constexpr int StringChar = 2;
   static constexpr int PeriodChar = 3;
 
-  static constexpr int kDefaultTimeLimitMs = 30000;
+  static constexpr int kDefaultSilenceLimitMs = 30 * 1000;
+  static constexpr int kDefaultWholeLimitMs = 5 * 60 * 1000;
+  static constexpr int kDefaultQuitGraceMs = 2000;
+  // The texts of the checks that a limit ended, as socket failures.
   static inline const QString kNoAnswerText = QStringLiteral("The server did not answer in time");
+  static inline const QString kTooLongText = QStringLiteral("The server took too long to send the version list");
+  static inline const QString kQuitText = QStringLiteral("The check was stopped, the application quits");
 
   explicit MacPADVersionCheckSocket(QObject* parent = nullptr);
 
-  // A check that has no complete reply after this long ends as a socket failure.
-  int timeLimitMs = kDefaultTimeLimitMs;
+  // A check ends as a socket failure after this long without progress, and after this long in
+  // all, whatever the server sends; a quit asked for meanwhile leaves it quitGraceMs at most.
+  int silenceLimitMs = kDefaultSilenceLimitMs;
+  int wholeLimitMs = kDefaultWholeLimitMs;
 
   // Starts a check of the list at url against the installed version. An empty argument ends
   // the check (with Finished) before this returns; otherwise the outcome comes later.
@@ -70,6 +76,4 @@ class MacPADVersionCheckSocket : public HTTPSocket {
   QString pErrorMessage;
   QString pProductPageURL;
   QStringList pDownloadURLs;
-
-  QTimer myTimeLimit;
 };

@@ -72,10 +72,18 @@ void ReportForm::OnClick(QPushButton* button, std::function<void()> action) {
   connect(button, &QPushButton::clicked, this, [action = std::move(action)] { Application::Guarded(action); });
 }
 
+ReportForm::PostLimits& ReportForm::Limits() {
+  static PostLimits theLimits;
+  return theLimits;
+}
+
 void ReportForm::Send(const HTTPSocket::FormData& form) {
   const Application::Operation posting;
   HTTPSocket socket;
   socket.yield = true;
+  // The status line is all the form reads: a reply's body costs nothing, whatever its size.
+  socket.keepContent = false;
+  socket.quitGraceMs = Limits().quitGraceMs;
 
   mySendButton->setEnabled(false);
   myCloseButton->setEnabled(false);
@@ -83,7 +91,7 @@ void ReportForm::Send(const HTTPSocket::FormData& form) {
 
   socket.SetFormData(form);
   QPointer<ReportForm> self(this);
-  socket.Post(MakerSite::ReportEndpoint(), kPostTimeoutSeconds);
+  socket.Post(MakerSite::ReportEndpoint(), Limits().limits);
   if (!self)
     return;
 

@@ -22,6 +22,15 @@ class ReportForm : public Window {
   static constexpr int kHeight = 377;
   static constexpr int kPostTimeoutSeconds = 10;
 
+  // How long a post may take: kPostTimeoutSeconds without progress, a minute in all, and at most
+  // quitGraceMs more once a quit is asked for. A post that runs out ends as not sent. Tests
+  // shorten them.
+  struct PostLimits {
+    HTTPSocket::Limits limits{kPostTimeoutSeconds * 1000, 60 * 1000};
+    int quitGraceMs = 2000;
+  };
+  static PostLimits& Limits();
+
   // True keeps the form open: while a post runs, closing is refused with a beep, also when the
   // application quits.
   bool CancelClose(bool appQuitting) override;

@@ -260,6 +260,83 @@ class TestHTTPSocket : public QObject {
     QCOMPARE(socket.ErrorCode(), 0);
   }
 
+  void limits_data() {
+    QTest::addColumn<bool>("async");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("pieces");
+    QTest::addColumn<int>("silenceMs");
+    QTest::addColumn<int>("wholeMs");
+    QTest::addColumn<int>("errorCode");
+    QTest::addColumn<int>("expiry");
+    const int silent = LoopbackServer::Silent;
+    const int trickle = LoopbackServer::Trickle;
+    const int timedOut = HTTPSocket::TimedOut;
+    const int none = int(HTTPSocket::Expiry::None);
+    const int silence = int(HTTPSocket::Expiry::Silence);
+    const int whole = int(HTTPSocket::Expiry::Whole);
+    for (const bool async : {false, true}) {
+      const char* how = async ? "async: " : "sync: ";
+      QTest::addRow("%ssilent server", how) << async << silent << 0 << 300 << 0 << timedOut << silence;
+      // Pieces 100 ms apart, far inside the silence limit, and the whole of it well within the
+      // other.
+      QTest::addRow("%sa steady trickle ends in time", how) << async << trickle << 8 << 2000 << 60000 << 0 << none;
+      // Pieces for half a minute, every one in time: only the limit on the whole ends it.
+      QTest::addRow("%san endless trickle", how) << async << trickle << 300 << 2000 << 400 << timedOut << whole;
+    }
+  }
+
+  void limits() {
+    QFETCH(bool, async);
+    QFETCH(int, mode);
+    QFETCH(int, pieces);
+    QFETCH(int, silenceMs);
+    QFETCH(int, wholeMs);
+    LoopbackServer server{LoopbackServer::Mode(mode)};
+    server.tricklePieces = QList<QByteArray>(pieces, "x");
+    server.trickleInterval = 100;
+    HTTPSocket socket;
+    socket.yield = true;
+    QList<int> events;
+    connect(&socket, &HTTPSocket::Error, this, [&events](int code) { events << code; });
+    connect(&socket, &HTTPSocket::PageReceived, this, [&events] { events << 0; });
+    if (async) {
+      socket.GetAsync(server.url("/"), {silenceMs, wholeMs});
+      QVERIFY(QTest::qWaitFor([&events] { return !events.isEmpty(); }, 20000));
+      QTest::qWait(50);
+      QCOMPARE(events.size(), 1);
+      QTEST(events.first(), "errorCode");
+    } else {
+      const QByteArray body = socket.Get(server.url("/"), HTTPSocket::Limits{silenceMs, wholeMs});
+      QTEST(socket.ErrorCode(), "errorCode");
+      QCOMPARE(body, socket.ErrorCode() == 0 ? QByteArray(pieces, 'x') : QByteArray());
+      QVERIFY(events.isEmpty());
+    }
+    QTEST(int(socket.ExpiredLimit()), "expiry");
+    // A request ended by a limit lets go of the connection.
+    QTRY_VERIFY(server.peerClosed);
+  }
+
+  // The application's exit ends every event loop: a synchronous request waiting in one gives up
+  // instead of holding the process until the server is done.
+  void exitGivesUpAWait() {
+    LoopbackServer server(LoopbackServer::Trickle);
+    server.tricklePieces = QList<QByteArray>(40, "x");
+    server.trickleInterval = 100;
+    HTTPSocket socket;
+    socket.yield = true;
+    bool returned = false;
+    server.onRequest = [] { QTimer::singleShot(200, [] { QCoreApplication::exit(7); }); };
+    QTimer::singleShot(0, this, [&] {
+      socket.Get(server.url("/"), 5);
+      returned = true;
+    });
+    QCOMPARE(QCoreApplication::exec(), 7);
+    QVERIFY(returned);
+    QCOMPARE(socket.ErrorCode(), HTTPSocket::TimedOut);
+    QCOMPARE(socket.ExpiredLimit(), HTTPSocket::Expiry::Quit);
+    QTRY_VERIFY(server.peerClosed);
+  }
+
   void eventLoopRunsWhileWaiting() {
     LoopbackServer server(LoopbackServer::Answer, kOkReply);
     server.answerDelay = 500;
@@ -277,6 +354,41 @@ class TestHTTPSocket : public QObject {
     socket.yield = true;
     QCOMPARE(socket.Get(server.url("/"), 10), QByteArray());
     QCOMPARE(socket.ErrorCode(), HTTPSocket::OutOfMemory);
+  }
+
+  // A caller that drops the body gets the status of a reply of any size, holding its start only.
+  void bodyNotKept_data() {
+    QTest::addColumn<bool>("async");
+    QTest::newRow("sync") << false;
+    QTest::newRow("async") << true;
+  }
+
+  void bodyNotKept() {
+    QFETCH(bool, async);
+    LoopbackServer server(LoopbackServer::Answer,
+                          "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\n" +
+                              QByteArray(HTTPWire::MaximumReplyBytes + 1024, 'x'));
+    HTTPSocket socket;
+    socket.yield = true;
+    socket.keepContent = false;
+    int status = -1;
+    QByteArray content = "not yet";
+    if (async) {
+      connect(&socket, &HTTPSocket::PageReceived, this,
+              [&](const QString&, int pageStatus, const InternetHeaders&, const QByteArray& pageContent) {
+                status = pageStatus;
+                content = pageContent;
+              });
+      socket.Get(server.url("/"));
+      QTRY_VERIFY_WITH_TIMEOUT(status >= 0, 20000);
+    } else {
+      content = socket.Get(server.url("/"), 10);
+      status = socket.HTTPStatusCode();
+    }
+    QCOMPARE(socket.ErrorCode(), 0);
+    QCOMPARE(status, 200);
+    QCOMPARE(content, QByteArray());
+    QVERIFY2(socket.PeakReplyBytes() <= HTTPSocket::kHeadBytes, qPrintable(QString::number(socket.PeakReplyBytes())));
   }
 
   void asyncPageReceived() {

@@ -9,6 +9,10 @@
 #include "framework/Timer.h"
 #include "shell/MenuBar1.h"
 #include "shell/TraceWindow.h"
+#include "core/MVPHPDebugManager.h"
+#include "prefs/MVPreferences.h"
+#include "support/CheckVersionWindow.h"
+#include "support/MacPADVersionCheckSocket.h"
 #include "support/MakerSite.h"
 #include "support/SendFeedback.h"
 
@@ -24,6 +28,8 @@ const QString kCrashBox = QStringLiteral(
     "Please send a bug report form.");
 const QString kThanksBox = QStringLiteral(
     "message box: Thanks for your feedback!\\n\\nYour message will shortly be processed. We listen and we act!");
+const QString kNotSentBox =
+    QStringLiteral("message box: Message not sent.\\n\\nYou might wish to enable your internet connection.");
 constexpr int kCrashExitCode = -1 & 0xff;
 
 void choose(const char* itemName) { MenuBar1()->FindItem(QLatin1String(itemName))->Action()->trigger(); }
@@ -85,10 +91,16 @@ void crashScenario(const QString& source, const QString& kind) {
   }
 }
 
-void postScenario() {
-  static LoopbackServer server(LoopbackServer::Answer,
-                               "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\nok");
-  server.answerDelay = 300;
+// A server that sends its reply a byte every 50 ms after the given start, for longer than a
+// scenario may take.
+LoopbackServer& endlessTrickle(const QByteArray& start) {
+  static LoopbackServer server(LoopbackServer::Trickle);
+  server.tricklePieces = QList<QByteArray>{start} + QList<QByteArray>(4000, "x");
+  server.trickleInterval = 50;
+  return server;
+}
+
+void postScenario(LoopbackServer& server) {
   MakerSite::SetBase(server.base());
   class SendFeedback* form = SendFeedback();
   form->Show();
@@ -100,6 +112,51 @@ void postScenario() {
   };
   form->Control<QPushButton>(QStringLiteral("PushButton1"))->click();
   say(form->isVisible() ? QStringLiteral("post ended, form shown") : QStringLiteral("post ended, form gone"));
+}
+
+// A check of a version list that never ends, and a quit asked for while it runs.
+void checkScenario() {
+  LoopbackServer& server = endlessTrickle("HTTP/1.0 200 OK\r\n\r\n<?xml version=\"1.0\"?>");
+  MakerSite::SetBase(server.base());
+  class CheckVersionWindow* window = CheckVersionWindow();
+  window->Show();
+  auto* socket = window->Control<MacPADVersionCheckSocket>(QStringLiteral("versionSocket"));
+  socket->quitGraceMs = 300;
+  QObject::connect(socket, &MacPADVersionCheckSocket::Finished,
+                   [socket] { say(QStringLiteral("check ended: ") + socket->ErrorMessage()); });
+  server.onRequest = [] {
+    say(QStringLiteral("request"));
+    choose("FileQuit");
+    say(QStringLiteral("quit chosen"));
+  };
+  window->Control<QPushButton>(QStringLiteral("CheckButton"))->click();
+}
+
+// Passive mode against a server that never finishes its reply. The user quits while a poll
+// waits, or before the first one; the close path's form stays open for two ticks of the poll
+// timer, and then the user closes it.
+void pollScenario(bool quitFirst) {
+  LoopbackServer& server = endlessTrickle("HTTP/1.0 200 OK\r\n");
+  App()->PreferenceStore().SetProperty(kPrefDebugMode, QStringLiteral("p"));
+  App()->PreferenceStore().SetProperty(kPrefDebugPassiveURL, server.url(QStringLiteral("/ZORorirovi.inc.php")));
+  Window::ModalHook() = nullptr;
+  auto quit = [&server] {
+    QTimer::singleShot(2500, [&server] {
+      auto* form = qobject_cast<class SendFeedback*>(QApplication::activeModalWidget());
+      say(form ? QStringLiteral("feedback form modal") : QStringLiteral("no modal form"));
+      say(QStringLiteral("polls: %1").arg(server.connections));
+      if (form)
+        form->Control<QPushButton>(QStringLiteral("CloseButton1"))->click();
+    });
+    choose("FileQuit");
+  };
+  server.onRequest = [quit] {
+    say(QStringLiteral("poll request"));
+    quit();
+  };
+  App()->thePHPDebugManager->ToggleServer();
+  if (quitFirst)
+    quit();
 }
 
 // The user sends feedback from the form that the close path shows, then closes it: a real
@@ -139,7 +196,18 @@ void scenarios(const QString& name) {
   } else if (name == QLatin1String("quit/platform")) {
     QCoreApplication::quit();
   } else if (name == QLatin1String("quit/while posting")) {
-    postScenario();
+    static LoopbackServer server(LoopbackServer::Answer, "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\nok");
+    server.answerDelay = 300;
+    postScenario(server);
+  } else if (name == QLatin1String("quit/while a post trickles")) {
+    // Only the quit can end this post.
+    ReportForm::Limits().limits.wholeMs = 0;
+    ReportForm::Limits().quitGraceMs = 300;
+    postScenario(endlessTrickle("HTTP/1.0 200 OK\r\n"));
+  } else if (name == QLatin1String("quit/while checking")) {
+    checkScenario();
+  } else if (name.startsWith(QLatin1String("quit/while polling"))) {
+    pollScenario(name.endsWith(QLatin1String("before the first poll")));
   } else if (name == QLatin1String("quit/send at close")) {
     sendAtClose();
   } else if (name == QLatin1String("quit/refused")) {
@@ -206,6 +274,22 @@ class QuitTest : public QObject {
         << "quit/while posting"
         << QStringList{"request", "quit chosen", "beep", "form stays open", kThanksBox, "post ended, form shown",
                        "modal SendFeedback"};
+    // A server that trickles its reply for ever: the quit leaves the post a short while, then it
+    // ends as not sent and the quit goes on.
+    QTest::newRow("while a post trickles")
+        << "quit/while a post trickles"
+        << QStringList{"request", "quit chosen", "beep", "form stays open", kNotSentBox, "post ended, form shown",
+                       "modal SendFeedback"};
+    QTest::newRow("while a check trickles")
+        << "quit/while checking"
+        << QStringList{"request", "quit chosen", "check ended: " + MacPADVersionCheckSocket::kQuitText,
+                       "modal SendFeedback"};
+    // Polling stops with the quit, and the poll that waits is given up: the process ends once the
+    // user has closed the form.
+    QTest::newRow("while a poll waits")
+        << "quit/while polling" << QStringList{"poll request", "feedback form modal", "polls: 1"};
+    QTest::newRow("polling, before the first poll")
+        << "quit/while polling, before the first poll" << QStringList{"feedback form modal", "polls: 0"};
     // Feedback sent from the close path's form: the application ends once the user closes the
     // form, not when the post is done.
     QTest::newRow("feedback sent from the close path's form")

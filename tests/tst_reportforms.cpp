@@ -126,6 +126,7 @@ class TestReportForms : public QObject {
     for (ReportForm* form : {static_cast<ReportForm*>(SendFeedback()), static_cast<ReportForm*>(SendBugReport())})
       QVERIFY(WindowTesting::closeForGood(form));
     MakerSite::SetBase(QString());
+    ReportForm::Limits() = ReportForm::PostLimits();
     Platform::hooks().msgBox = [](const QString& text) { recorded().messageBoxes << text; };
     myModalWindows.clear();
   }
@@ -328,6 +329,10 @@ class TestReportForms : public QObject {
     QTest::newRow("500") << "feedback" << answer << QByteArray("HTTP/1.0 500 Internal Server Error\r\n\r\n") << kNotSent;
     QTest::newRow("redirect") << "feedback" << answer << QByteArray("HTTP/1.0 301 Moved\r\nLocation: /x\r\n\r\n") << kNotSent;
     QTest::newRow("no status line") << "feedback" << answer << QByteArray("<html>ok</html>") << kNotSent;
+    // The body is not read: its size does not matter.
+    QTest::newRow("200 with a body over 64 MiB")
+        << "feedback" << answer << "HTTP/1.0 200 OK\r\n\r\n" + QByteArray(HTTPWire::MaximumReplyBytes + 1024, 'x')
+        << kThanks;
     QTest::newRow("closed without reply") << "feedback" << int(LoopbackServer::CloseAtOnce) << QByteArray() << kNotSent;
     QTest::newRow("refused") << "feedback" << -1 << QByteArray() << kNotSent;
     QTest::newRow("bug report 200") << "bug" << answer << kOk << kThanks;
@@ -387,6 +392,42 @@ class TestReportForms : public QObject {
     server.trickleInterval = 3000;
     MakerSite::SetBase(server.base());
     QCOMPARE(send(SendFeedback()), kThanks);
+  }
+
+  // A server that keeps sending, every piece well within the limit on silence, is cut off by the
+  // limit on the whole post: the form is usable again and the report counts as not sent.
+  void endlessReplyEndsAsNotSent_data() {
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QList<QByteArray>>("pieces");
+    const QList<QByteArray> slowBody = QList<QByteArray>{"HTTP/1.0 200 OK\r\n"} + QList<QByteArray>(100, "x");
+    QTest::newRow("feedback, accepted, then a byte at a time") << "feedback" << slowBody;
+    QList<QByteArray> slowHead;
+    for (const char c : QByteArray("HTTP/1.0 200 OK\r\n\r\n"))
+      slowHead << QByteArray(1, c);
+    QTest::newRow("bug report, the status line a byte at a time") << "bug" << slowHead + QList<QByteArray>(80, "x");
+  }
+
+  void endlessReplyEndsAsNotSent() {
+    QFETCH(QString, form);
+    QFETCH(QList<QByteArray>, pieces);
+    ReportForm::Limits().limits.wholeMs = 500;
+    LoopbackServer server(LoopbackServer::Trickle);
+    server.tricklePieces = pieces;
+    server.trickleInterval = 50;
+    MakerSite::SetBase(server.base());
+    ReportForm* window = formNamed(form);
+    window->Show();
+
+    QList<SendState> atMessage;
+    Platform::hooks().msgBox = [&](const QString& text) {
+      recorded().messageBoxes << text;
+      atMessage << sendState(window);
+    };
+    QCOMPARE(send(window), kNotSent);
+    QCOMPARE(atMessage.size(), 1);
+    QVERIFY(atMessage[0].sendEnabled && atMessage[0].closeEnabled && !atMessage[0].busyShown);
+    QTRY_VERIFY(server.peerClosed);
+    QVERIFY(WindowTesting::closeForGood(window));
   }
 
   void busyWhilePosting_data() {

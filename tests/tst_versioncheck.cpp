@@ -3,14 +3,18 @@
 #include "WindowTesting.h"
 
 #include "framework/ChasingArrows.h"
+#include "framework/ShownText.h"
 #include "support/CheckVersionWindow.h"
 #include "support/MacPADVersionCheckSocket.h"
 #include "support/MakerSite.h"
 
 #include <QAbstractButton>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTextDocument>
+#include <QUrl>
 
 namespace {
 
@@ -350,7 +354,7 @@ class TestVersionCheck : public QObject {
     LoopbackServer server(LoopbackServer::Answer, http(200, kFullList));
     server.answerDelay = 900;
     Socket socket;
-    socket.timeLimitMs = 200;
+    socket.silenceLimitMs = 200;
     QList<int> codes;
     connect(&socket, &Socket::Finished, this, [&codes](int code) { codes << code; });
     socket.CheckVersion(server.url(kListPath), QStringLiteral("1.0"));
@@ -366,6 +370,35 @@ class TestVersionCheck : public QObject {
     // The next check starts afresh with its own limit.
     server.answerDelay = 0;
     QCOMPARE(check(socket, server.url(kListPath)).codes, QList<int>{5});
+  }
+
+  void checkLimits_data() {
+    QTest::addColumn<QList<QByteArray>>("pieces");
+    QTest::addColumn<QList<int>>("codes");
+    QTest::addColumn<QString>("message");
+    const QByteArray reply = http(200, kFullList);
+    QList<QByteArray> list;
+    for (qsizetype at = 0; at < reply.size(); at += reply.size() / 16 + 1)
+      list << reply.mid(at, reply.size() / 16 + 1);
+    // Pieces 100 ms apart, each well within the limit on silence, all of them longer than it.
+    QTest::newRow("a list that arrives steadily") << list << QList<int>{5} << "New version found";
+    // Pieces for half a minute, every one in time: the limit on the whole check ends it.
+    QTest::newRow("a list that never ends") << list + QList<QByteArray>(300, " ") << QList<int>{2}
+                                            << Socket::kTooLongText;
+  }
+
+  void checkLimits() {
+    QFETCH(QList<QByteArray>, pieces);
+    LoopbackServer server(LoopbackServer::Trickle);
+    server.tricklePieces = pieces;
+    server.trickleInterval = 100;
+    Socket socket;
+    socket.silenceLimitMs = 1000;
+    socket.wholeLimitMs = 5000;
+    const Outcome o = check(socket, server.url(kListPath));
+    QTEST(o.codes, "codes");
+    QTEST(o.message, "message");
+    QTRY_VERIFY(server.peerClosed);
   }
 
   void windowAtOpening() {
@@ -498,19 +531,31 @@ class TestVersionCheck : public QObject {
   void onlyWebAddressesOpen_data() {
     QTest::addColumn<QByteArray>("address");
     QTest::addColumn<bool>("opens");
-    QTest::newRow("http") << QByteArray("http://www.morvane.example/v.dmg") << true;
-    QTest::newRow("https, upper-case scheme") << QByteArray("HTTPS://www.morvane.example/v.dmg") << true;
-    QTest::newRow("local file") << QByteArray("file:///etc/passwd") << false;
-    QTest::newRow("script") << QByteArray("javascript:alert(1)") << false;
-    QTest::newRow("other program") << QByteArray("vnc://10.0.0.1") << false;
-    QTest::newRow("no scheme") << QByteArray("www.morvane.example/v.dmg") << false;
-    QTest::newRow("http without host") << QByteArray("http:///etc/passwd") << false;
-    QTest::newRow("blank before the scheme") << QByteArray(" file:///etc/passwd") << false;
+    QTest::addColumn<QString>("opened");
+    QTest::newRow("http") << QByteArray("http://www.morvane.example/v.dmg") << true << "http://www.morvane.example/v.dmg";
+    QTest::newRow("https, upper-case scheme") << QByteArray("HTTPS://www.morvane.example/v.dmg") << true
+                                              << "HTTPS://www.morvane.example/v.dmg";
+    // Characters a browser escapes itself: the address goes to it as it came.
+    QTest::newRow("blank in the file name") << QByteArray("http://www.morvane.example/Vetrano 2.1.dmg") << true
+                                            << "http://www.morvane.example/Vetrano 2.1.dmg";
+    QTest::newRow("bar and braces") << QByteArray("http://www.morvane.example/get?v={2.1}|mac") << true
+                                    << "http://www.morvane.example/get?v={2.1}|mac";
+    QTest::newRow("lone percent") << QByteArray("http://www.morvane.example/100%") << true
+                                  << "http://www.morvane.example/100%";
+    QTest::newRow("blanks around") << QByteArray(" http://www.morvane.example/v.dmg\t") << true
+                                   << "http://www.morvane.example/v.dmg";
+    QTest::newRow("local file") << QByteArray("file:///etc/passwd") << false << "";
+    QTest::newRow("script") << QByteArray("javascript:alert(1)") << false << "";
+    QTest::newRow("other program") << QByteArray("vnc://10.0.0.1") << false << "";
+    QTest::newRow("no scheme") << QByteArray("www.morvane.example/v.dmg") << false << "";
+    QTest::newRow("http without host") << QByteArray("http:///etc/passwd") << false << "";
+    QTest::newRow("blank before the scheme") << QByteArray(" file:///etc/passwd") << false << "";
   }
 
   void onlyWebAddressesOpen() {
     QFETCH(QByteArray, address);
     QFETCH(bool, opens);
+    QFETCH(QString, opened);
     LoopbackServer server(LoopbackServer::Answer,
                           http(200, plist(entry("productVersion", "2.1") + entry("productPageURL", address) +
                                           downloads({address}))));
@@ -522,7 +567,61 @@ class TestVersionCheck : public QObject {
     QCOMPARE(enabled(window, "OpenInfoPageButton"), opens);
     QTest::mouseClick(control<QAbstractButton>(window, "OpenDownloadButton"), Qt::LeftButton);
     QTest::mouseClick(control<QAbstractButton>(window, "OpenInfoPageButton"), Qt::LeftButton);
-    QCOMPARE(TestSupport::recorded().urls, opens ? QStringList({address, address}) : QStringList());
+    QCOMPARE(TestSupport::recorded().urls, opens ? QStringList({opened, opened}) : QStringList());
+    // Read as the platform reads an address it opens, it names the web page on the same host.
+    for (const QString& url : TestSupport::recorded().urls) {
+      QVERIFY(QUrl(url).isValid());
+      QCOMPARE(QUrl(url).host(), QStringLiteral("www.morvane.example"));
+    }
+  }
+
+  // Whatever the list holds, the window's fields get a text whose layout costs little: notes of
+  // any length are shown by their start, and an address longer than its field holds is not
+  // offered rather than cut.
+  void longValuesShownBounded_data() {
+    QTest::addColumn<QByteArray>("notes");
+    QTest::addColumn<QByteArray>("version");
+    QTest::addColumn<QByteArray>("address");
+    QTest::addColumn<QString>("shownNotesStart");
+    const qsizetype big = 100 * 1000;
+    QTest::newRow("unbroken notes") << QByteArray(big, 'x') << QByteArray("2.1") << QByteArray("http://a.example/")
+                                    << "xxxx";
+    QTest::newRow("entities that decode to one run") << QByteArray("&amp;").repeated(big) << QByteArray("2.1")
+                                                     << QByteArray("http://a.example/") << "&&&&";
+    QTest::newRow("line breaks") << QByteArray(big, '\n') << QByteArray("2.1") << QByteArray("http://a.example/")
+                                 << "\n\n\n\n";
+    QTest::newRow("long version and address")
+        << QByteArray("Notes.") << "2." + QByteArray(big, '1') << "http://a.example/" + QByteArray(40000, 'a')
+        << "Notes.";
+  }
+
+  void longValuesShownBounded() {
+    QFETCH(QByteArray, notes);
+    QFETCH(QByteArray, version);
+    QFETCH(QByteArray, address);
+    QFETCH(QString, shownNotesStart);
+    LoopbackServer server(LoopbackServer::Answer,
+                          http(200, plist(entry("productVersion", version) + entry("productReleaseNotes", notes) +
+                                          entry("productPageURL", address) + downloads({address}))));
+    MakerSite::SetBase(server.base());
+    class CheckVersionWindow* window = freshWindow();
+    clickCheckAndWait(window);
+    QCOMPARE(shown(window, "MessageField"), QStringLiteral("New version found"));
+
+    const QTextDocument* document = control<QPlainTextEdit>(window, "ReleaseNotesField")->document();
+    QVERIFY2(document->characterCount() <= ShownText::kLabelLength + 2, qPrintable(QString::number(document->characterCount())));
+    QVERIFY(document->toPlainText().startsWith(shownNotesStart));
+    if (notes.size() > ShownText::kLabelLength)
+      QVERIFY(document->toPlainText().endsWith(QChar(0x2026)));
+    const QString versionShown = shown(window, "VersionText");
+    QVERIFY(versionShown.size() <= ShownText::kTitleLength + 1);
+    QVERIFY(versionShown.startsWith(QString::fromLatin1(version.left(8))));
+
+    const bool fits = address.size() <= control<QLineEdit>(window, "downloadURLText")->maxLength();
+    QCOMPARE(shown(window, "downloadURLText"), fits ? QString::fromLatin1(address) : QString());
+    QCOMPARE(shown(window, "productURLText"), fits ? QString::fromLatin1(address) : QString());
+    QCOMPARE(enabled(window, "OpenDownloadButton"), fits);
+    QCOMPARE(enabled(window, "OpenInfoPageButton"), fits);
   }
 
   void unansweredChecksEndTheBusyState_data() {
@@ -538,7 +637,7 @@ class TestVersionCheck : public QObject {
     MakerSite::SetBase(listening ? server.base()
                                  : QStringLiteral("http://127.0.0.1:%1").arg(TestSupport::freePort()));
     QPointer<class CheckVersionWindow> window = freshWindow();
-    control<MacPADVersionCheckSocket>(window, "versionSocket")->timeLimitMs = 300;
+    control<MacPADVersionCheckSocket>(window, "versionSocket")->silenceLimitMs = 300;
     clickCheckAndWait(window);
     QTEST(shown(window, "MessageField"), "message");
     QVERIFY(!control<ChasingArrows>(window, "ProgressIndicator")->isVisible());
