@@ -17,6 +17,7 @@
 #include <QByteArrayView>
 #include <QScopeGuard>
 #include <cstring>
+#include <utility>
 
 MVPHPDebugManager::MVPHPDebugManager() = default;
 
@@ -143,6 +144,12 @@ QString decodeBase64Text(const pugi::xml_node& node) {
   return Text::DecodeBytes(Text::DecodeBase64(QByteArray::fromRawData(text, qsizetype(std::strlen(text)))));
 }
 
+// The received bytes as text: UTF-8 when they are, else one character per byte. Checked first, so
+// that bytes that are not UTF-8 are not decoded twice.
+QString receivedText(const QByteArray& data) {
+  return QByteArrayView(data).isValidUtf8() ? Text::DecodeBytes(data) : QString::fromLatin1(data);
+}
+
 QString lastPathComponent(const QString& path) {
   // Splitting "" gives one empty piece, so a missing file name shows as nothing.
   return path.mid(path.lastIndexOf(u'/') + 1);
@@ -156,7 +163,7 @@ class MainDebugWindow* MVPHPDebugManager::console() const {
   return myDebugWindow.data();
 }
 
-void MVPHPDebugManager::processIncoming(const QByteArray& data) {
+void MVPHPDebugManager::processIncoming(QByteArray data) {
   try {
     dispatch(data);
   } catch (...) {
@@ -165,7 +172,10 @@ void MVPHPDebugManager::processIncoming(const QByteArray& data) {
           return App::DescribeException(e);
         });
     try {
-      console()->ShowString(2, Text::DecodeBytes(data));
+      // The bytes go once they are text: of a large document only the row's copy stays.
+      const QString text = receivedText(data);
+      data = QByteArray();
+      console()->ShowString(2, text);
       console()->ShowString(2, QStringLiteral("Vetrano: Internal erro [") + code + QStringLiteral("]"));
     } catch (...) {
       // Without a console there is nowhere left to report to.
@@ -176,14 +186,13 @@ void MVPHPDebugManager::processIncoming(const QByteArray& data) {
 void MVPHPDebugManager::dispatch(const QByteArray& data) {
   using MVXMLExtensions::GetSimpleTextValue;
 
-  // The parser reads UTF-8: the bytes as they came when they are, else their decoded text. The
-  // whole document becomes text only for the rows that show it.
-  const QByteArray utf8 = QByteArrayView(data).isValidUtf8() ? data : Text::DecodeBytes(data).toUtf8();
+  // The bytes as they came when they are UTF-8, else one character per byte; the parser makes its
+  // one UTF-8 copy. The whole document becomes text only for the rows that show it.
   pugi::xml_document document;
   // Whitespace-only text between elements is dropped; no DTD is read and no entity expanded.
-  const pugi::xml_parse_result parsed =
-      document.load_buffer(utf8.constData(), size_t(utf8.size()),
-                           pugi::parse_default | pugi::parse_fragment, pugi::encoding_utf8);
+  const pugi::xml_parse_result parsed = document.load_buffer(
+      data.constData(), size_t(data.size()), pugi::parse_default | pugi::parse_fragment,
+      QByteArrayView(data).isValidUtf8() ? pugi::encoding_utf8 : pugi::encoding_latin1);
   if (!parsed)
     throw XmlException(QString::fromUtf8(parsed.description()));
   // Parsed as a fragment so that text beside the element shows; a well-formed document has one
@@ -213,8 +222,8 @@ void MVPHPDebugManager::dispatch(const QByteArray& data) {
   } else if (type == QLatin1String("state")) {
     showState(root);
   } else {
-    console()->ShowString(2, help_16(),
-                          QStringLiteral("'") + type + QStringLiteral("': ") + Text::DecodeBytes(data));
+    document.reset();  // the tree goes before the document's text is made
+    console()->ShowString(2, help_16(), QStringLiteral("'") + type + QStringLiteral("': ") + receivedText(data));
   }
 }
 
