@@ -140,8 +140,7 @@ Nodes containers(const pugi::xml_node& root, const char* name) {
 
 // The Base64 text of an element, decoded from the parsed bytes as they stand.
 QString decodeBase64Text(const pugi::xml_node& node) {
-  const char* text = node.first_child().value();
-  return Text::DecodeBytes(Text::DecodeBase64(QByteArray::fromRawData(text, qsizetype(std::strlen(text)))));
+  return Text::DecodeBytes(Text::DecodeBase64(MVXMLExtensions::BytesOf(node)));
 }
 
 // The received bytes as text: UTF-8 when they are, else one character per byte. Checked first, so
@@ -186,12 +185,16 @@ void MVPHPDebugManager::processIncoming(QByteArray data) {
 void MVPHPDebugManager::dispatch(const QByteArray& data) {
   using MVXMLExtensions::GetSimpleTextValue;
 
+  // The parser ends its texts at a NUL, so it would read a document with one as another one.
+  if (data.contains('\0'))
+    throw XmlException(QStringLiteral("a NUL byte is not a character of XML"));
   // The bytes as they came when they are UTF-8, else one character per byte; the parser makes its
   // one UTF-8 copy. The whole document becomes text only for the rows that show it.
   pugi::xml_document document;
   // Whitespace-only text between elements is dropped; no DTD is read and no entity expanded.
+  // References stay as they are in the parsed text, and are resolved where a text is read.
   const pugi::xml_parse_result parsed = document.load_buffer(
-      data.constData(), size_t(data.size()), pugi::parse_default | pugi::parse_fragment,
+      data.constData(), size_t(data.size()), (pugi::parse_default | pugi::parse_fragment) & ~pugi::parse_escapes,
       QByteArrayView(data).isValidUtf8() ? pugi::encoding_utf8 : pugi::encoding_latin1);
   if (!parsed)
     throw XmlException(QString::fromUtf8(parsed.description()));
