@@ -343,7 +343,7 @@ class MessageChannelTest : public QObject {
   void stalledPeersAtTheirLimitTogetherAreProcessedOneATurn() {
     constexpr int kStalled = 10;
     constexpr qsizetype kBytes = 3 * 1024 * 1024;
-    constexpr int kLimit = 1500;
+    constexpr int kLimit = 3000;
     const int savedLimit = MVDebugClientSocket::TimeLimitMilliseconds;
     MVDebugClientSocket::TimeLimitMilliseconds = kLimit;
     const auto restoreLimit = qScopeGuard([=] { MVDebugClientSocket::TimeLimitMilliseconds = savedLimit; });
@@ -372,8 +372,8 @@ class MessageChannelTest : public QObject {
     QCOMPARE(::connect(fresh, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
     const QByteArray document = "<debug><type>message</type><data>fresh</data></debug>";
     QCOMPARE(::send(fresh, document.constData(), size_t(document.size()), kNoSignal), ssize_t(document.size()));
-    QVERIFY2(sinceConnected.elapsed() < kLimit, "too slow a machine to stall the peers");
-    QThread::msleep(ulong(kLimit + 200 - sinceConnected.elapsed()));
+    QVERIFY2(watched.console.rows.empty(), "a peer reached its limit before all were in");
+    QThread::msleep(ulong(qMax<qint64>(0, kLimit + 200 - sinceConnected.elapsed())));
 
     theMostHeld = 0;
     theSampling = true;
