@@ -87,8 +87,8 @@ QByteArray BytesOf(const pugi::xml_node& node) {
     return {};
   const char* value = child.value();
   const size_t length = std::strlen(value);
-  if (child.type() != pugi::node_pcdata)
-    return QByteArray(value, qsizetype(length));
+  if (child.type() != pugi::node_pcdata || !std::memchr(value, '&', length))
+    return QByteArray::fromRawData(value, qsizetype(length));  // nothing to resolve: no copy
   return ResolveReferences(value, length);
 }
 

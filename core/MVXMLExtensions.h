@@ -20,7 +20,8 @@ QString GetSimpleTextValue(const pugi::xml_node& node, const pugi::xpath_query& 
 // Documents are parsed with references left as they stand (a reference to U+0000 would end the
 // parser's NUL-terminated text): they are resolved here, in text nodes, not in CDATA sections.
 QString TextOf(const pugi::xml_node& node);
-// The same as UTF-8 bytes.
+// The same as UTF-8 bytes. Where there is nothing to resolve they are the document's own: use
+// them while the document lives.
 QByteArray BytesOf(const pugi::xml_node& node);
 
 // The text with its character references and the five predefined entity references replaced by

@@ -144,7 +144,6 @@ class TCPSocket::Registry : public QObject {
   // loop: ending one runs its handler on all it received, which may take long, and connections
   // that come due together must not hold the others up for all of theirs at once.
   void expire() {
-    myDeadline.stop();
     const qint64 time = now();
     TCPSocket* due = nullptr;
     for (TCPSocket* socket = myFirst; socket && !due; socket = socket->myNext) {
