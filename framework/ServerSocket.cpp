@@ -67,8 +67,8 @@ void ServerSocket::StopListening() {
   myPool.clear();
   // Nobody waits for a place any more: the connections go on to their end.
   for (TCPSocket* socket = TCPSocket::firstOpen(); socket; socket = socket->nextOpen())
-    if (socket->myListener == this)
-      socket->myDisplacing = false;
+    if (socket->myListener == this && socket->myPendingEnd == TCPSocket::Displaced)
+      socket->myPendingEnd = 0;
 }
 
 bool ServerSocket::IsListening() const { return myServer->isListening(); }
@@ -122,7 +122,7 @@ void ServerSocket::yieldOne() {
   for (TCPSocket* socket = TCPSocket::firstOpen(); socket; socket = socket->nextOpen()) {
     if (socket->myListener != this || socket->myClosed)
       continue;
-    if (socket->myDisplacing)
+    if (socket->myPendingEnd != 0)
       return;  // one place is on its way; the next is asked for once it is taken
     const qint64 age = now - socket->myStartedAt;
     if (age < YieldAfterMilliseconds)
@@ -137,7 +137,7 @@ void ServerSocket::yieldOne() {
   }
   // Not here: the connection that gives way is processed as it stands, which may take long,
   // and one place at a time must leave the event loop to the others in between.
-  stalest->displace();
+  stalest->endSoon(TCPSocket::Displaced);
 }
 
 void ServerSocket::place(qintptr descriptor) {

@@ -128,9 +128,9 @@ class TCPSocket::Registry : public QObject {
       delete socket;
   }
 
-  // When the connection is to end: at once once it must give way, else at its time limit.
+  // When the connection is to end: at once once its end is known, else at its time limit.
   static bool dueAt(const TCPSocket* socket, qint64& due) {
-    if (socket->myDisplacing && !socket->myClosed) {
+    if (socket->myPendingEnd != 0 && !socket->myClosed) {
       due = 0;
       return true;
     }
@@ -142,7 +142,8 @@ class TCPSocket::Registry : public QObject {
 
   // Ends the oldest connection that is due, and leaves the next to a later turn of the event
   // loop: ending one runs its handler on all it received, which may take long, and connections
-  // that come due together must not hold the others up for all of theirs at once.
+  // that end together (at their time limit, giving way, closed by their peers at once) must not
+  // hold the others up for all of theirs at once.
   void expire() {
     const qint64 time = now();
     TCPSocket* due = nullptr;
@@ -152,7 +153,7 @@ class TCPSocket::Registry : public QObject {
         due = socket;
     }
     if (due)
-      due->endWith(due->myDisplacing && !due->myClosed ? Displaced : TimedOut);
+      due->endWith(due->myPendingEnd != 0 && !due->myClosed ? due->myPendingEnd : TimedOut);
     myDeadline.stop();
     for (TCPSocket* socket = myFirst; socket; socket = socket->myNext)
       scheduleFor(socket);
@@ -197,8 +198,10 @@ void TCPSocket::Attach(qintptr descriptor, ServerSocket* listener) {
   myReadNotifier = std::make_unique<Notifier>(descriptor, QSocketNotifier::Read, this);
 }
 
-void TCPSocket::displace() {
-  myDisplacing = true;
+void TCPSocket::endSoon(int code) {
+  myPendingEnd = code;
+  if (myReadNotifier)
+    myReadNotifier->setEnabled(false);  // what comes now is not part of the text any more
   Registry::instance().scheduleFor(this);
 }
 
@@ -273,7 +276,7 @@ void TCPSocket::readable() {
   if (received < 0 && wouldBlock(errno))
     return;
   // 0: the peer ended its sending side, and may still read an answer.
-  endWith(received == 0 ? LostConnection : errno);
+  endSoon(received == 0 ? LostConnection : errno);
 }
 
 void TCPSocket::writable() {
@@ -288,7 +291,7 @@ void TCPSocket::endWith(int code) {
     return;
   }
   myLastErrorCode = code;
-  myDisplacing = false;
+  myPendingEnd = 0;
   handle(&TCPSocket::Error);
   Close();
 }
@@ -305,7 +308,7 @@ void TCPSocket::handle(void (TCPSocket::*handler)()) {
     Registry::instance().retire(this);  // closed by the handler
     return;
   }
-  if (myReadDeferred && !myClosed) {
+  if (myReadDeferred && !myClosed && myPendingEnd == 0) {
     myReadDeferred = false;
     myReadNotifier->setEnabled(true);
   }
