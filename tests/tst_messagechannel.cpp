@@ -26,7 +26,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
+#if __has_include(<malloc.h>)
 #include <malloc.h>
+#endif
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/resource.h>
@@ -119,23 +121,21 @@ class BulkServer : public ServerSocket {
 };
 
 // Counts the turns of the event loop while it lives: one posted event per turn, which posts the
-// next (an event posted while posted events are sent waits for the next turn).
+// next (an event posted while posted events are sent waits for the next turn; those still posted
+// go with the object).
 class TurnCounter : public QObject {
  public:
   TurnCounter() { post(); }
-  ~TurnCounter() override { myRunning = false; }
   int turn() const { return myTurn; }
 
  private:
   void post() {
     QMetaObject::invokeMethod(this, [this] {
       ++myTurn;
-      if (myRunning)
-        post();
+      post();
     }, Qt::QueuedConnection);
   }
   int myTurn = 0;
-  bool myRunning = true;
 };
 
 // The bytes the process holds on its heap: what it has allocated and not freed yet.
@@ -149,7 +149,7 @@ qint64 heldBytes() {
 }
 
 // The most heldBytes() was at any row handed to the console or any block the XML parser asked
-// for, while a Sampler is on: the moments when a document, its text and its parse coexist.
+// for, while theSampling is on: the moments when a document, its text and its parse coexist.
 qint64 theMostHeld = 0;
 bool theSampling = false;
 void sampleHeld(qint64 more = 0) {
