@@ -3,6 +3,7 @@
 #include "core/MVPHPDebugManager.h"
 
 #include <QByteArrayView>
+#include <utility>
 
 int MVDebugClientSocket::TimeLimitMilliseconds = 30000;
 
@@ -26,13 +27,14 @@ void MVDebugClientSocket::DataAvailable() {
     return;
   }
   if (myData.indexOf(kEndTag, searchFrom) >= 0) {
-    myManager->processIncoming(myData);
+    myManager->processIncoming(std::exchange(myData, QByteArray()));
     answer();
   }
 }
 
+// The document is handed over, not copied: the manager frees it as soon as it has made its text.
 void MVDebugClientSocket::Error() {
-  myManager->processIncoming(myData);
+  myManager->processIncoming(std::exchange(myData, QByteArray()));
   answer();
 }
 

@@ -17,6 +17,7 @@
 #include <QByteArrayView>
 #include <QScopeGuard>
 #include <cstring>
+#include <utility>
 
 MVPHPDebugManager::MVPHPDebugManager() = default;
 
@@ -149,8 +150,13 @@ Nodes containers(const pugi::xml_node& root, const char* name) {
 
 // The Base64 text of an element, decoded from the parsed bytes as they stand.
 QString decodeBase64Text(const pugi::xml_node& node) {
-  const char* text = node.first_child().value();
-  return Text::DecodeBytes(Text::DecodeBase64(QByteArray::fromRawData(text, qsizetype(std::strlen(text)))));
+  return Text::DecodeBytes(Text::DecodeBase64(MVXMLExtensions::BytesOf(node)));
+}
+
+// The received bytes as text: UTF-8 when they are, else one character per byte. Checked first, so
+// that bytes that are not UTF-8 are not decoded twice.
+QString receivedText(const QByteArray& data) {
+  return QByteArrayView(data).isValidUtf8() ? Text::DecodeBytes(data) : QString::fromLatin1(data);
 }
 
 QString lastPathComponent(const QString& path) {
@@ -166,7 +172,7 @@ class MainDebugWindow* MVPHPDebugManager::console() const {
   return myDebugWindow.data();
 }
 
-void MVPHPDebugManager::processIncoming(const QByteArray& data) {
+void MVPHPDebugManager::processIncoming(QByteArray data) {
   try {
     dispatch(data);
   } catch (...) {
@@ -175,7 +181,10 @@ void MVPHPDebugManager::processIncoming(const QByteArray& data) {
           return App::DescribeException(e);
         });
     try {
-      console()->ShowString(2, Text::DecodeBytes(data));
+      // The bytes go once they are text: of a large document only the row's copy stays.
+      const QString text = receivedText(data);
+      data = QByteArray();
+      console()->ShowString(2, text);
       console()->ShowString(2, QStringLiteral("Vetrano: Internal erro [") + code + QStringLiteral("]"));
     } catch (...) {
       // Without a console there is nowhere left to report to.
@@ -186,14 +195,17 @@ void MVPHPDebugManager::processIncoming(const QByteArray& data) {
 void MVPHPDebugManager::dispatch(const QByteArray& data) {
   using MVXMLExtensions::GetSimpleTextValue;
 
-  // The parser reads UTF-8: the bytes as they came when they are, else their decoded text. The
-  // whole document becomes text only for the rows that show it.
-  const QByteArray utf8 = QByteArrayView(data).isValidUtf8() ? data : Text::DecodeBytes(data).toUtf8();
+  // The parser ends its texts at a NUL, so it would read a document with one as another one.
+  if (data.contains('\0'))
+    throw XmlException(QStringLiteral("a NUL byte is not a character of XML"));
+  // The bytes as they came when they are UTF-8, else one character per byte; the parser makes its
+  // one UTF-8 copy. The whole document becomes text only for the rows that show it.
   pugi::xml_document document;
   // Whitespace-only text between elements is dropped; no DTD is read and no entity expanded.
-  const pugi::xml_parse_result parsed =
-      document.load_buffer(utf8.constData(), size_t(utf8.size()),
-                           pugi::parse_default | pugi::parse_fragment, pugi::encoding_utf8);
+  // References stay as they are in the parsed text, and are resolved where a text is read.
+  const pugi::xml_parse_result parsed = document.load_buffer(
+      data.constData(), size_t(data.size()), (pugi::parse_default | pugi::parse_fragment) & ~pugi::parse_escapes,
+      QByteArrayView(data).isValidUtf8() ? pugi::encoding_utf8 : pugi::encoding_latin1);
   if (!parsed)
     throw XmlException(QString::fromUtf8(parsed.description()));
   // Parsed as a fragment so that text beside the element shows; a well-formed document has one
@@ -223,8 +235,8 @@ void MVPHPDebugManager::dispatch(const QByteArray& data) {
   } else if (type == QLatin1String("state")) {
     showState(root);
   } else {
-    console()->ShowString(2, help_16(),
-                          QStringLiteral("'") + type + QStringLiteral("': ") + Text::DecodeBytes(data));
+    document.reset();  // the tree goes before the document's text is made
+    console()->ShowString(2, help_16(), QStringLiteral("'") + type + QStringLiteral("': ") + receivedText(data));
   }
 }
 

@@ -20,8 +20,9 @@ class MVPHPDebugManager {
   void Constructor();
   void ToggleServer();
   void SetPport(int port);
-  // Handles the whole text received on one connection. Never throws.
-  void processIncoming(const QByteArray& data);
+  // Handles the whole text received on one connection. Never throws. Takes the bytes, so that a
+  // caller that hands them over lets them go as soon as they are used.
+  void processIncoming(QByteArray data);
   void PollWebApp();
 
   // A connection whose document outgrew the buffer bound: one row tells the user.

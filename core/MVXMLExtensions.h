@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <cstdint>
 #include <pugixml.hpp>
@@ -16,7 +17,17 @@ using Nodes = std::vector<pugi::xml_node>;
 QString GetSimpleTextValue(const pugi::xml_node& node, const pugi::xpath_query& query);
 
 // The value of the node's first child as text; "" for a null node or one without children.
+// Documents are parsed with references left as they stand (a reference to U+0000 would end the
+// parser's NUL-terminated text): they are resolved here, in text nodes, not in CDATA sections.
 QString TextOf(const pugi::xml_node& node);
+// The same as UTF-8 bytes. Where there is nothing to resolve they are the document's own: use
+// them while the document lives.
+QByteArray BytesOf(const pugi::xml_node& node);
+
+// The text with its character references and the five predefined entity references replaced by
+// their characters; anything else after an "&" stands as it is. A reference beyond Unicode or to
+// a surrogate gives U+FFFD.
+QByteArray ResolveReferences(const char* text, size_t length);
 
 // The element children named name of every node of parents, in document order: what the path
 // step parents/name selects. The parents must not contain one another.

@@ -65,6 +65,10 @@ void ServerSocket::StopListening() {
     ::close(int(descriptor));
   myWaiting.clear();
   myPool.clear();
+  // Nobody waits for a place any more: the connections go on to their end.
+  for (TCPSocket* socket = TCPSocket::firstOpen(); socket; socket = socket->nextOpen())
+    if (socket->myListener == this && socket->myPendingEnd == TCPSocket::Displaced)
+      socket->myPendingEnd = 0;
 }
 
 bool ServerSocket::IsListening() const { return myServer->isListening(); }
@@ -99,28 +103,27 @@ void ServerSocket::admit() {
   if (myAdmitting)
     return;  // the loop below goes on with what changed
   myAdmitting = true;
-  while (!myWaiting.empty()) {
-    if (myActive < MaximumSocketsConnected) {
-      const qintptr descriptor = myWaiting.front();
-      myWaiting.pop_front();
-      place(descriptor);
-      continue;
-    }
-    // A place frees at once unless the one that yields still has bytes to send.
-    if (!yieldOne() || myActive >= MaximumSocketsConnected)
-      break;
+  while (!myWaiting.empty() && myActive < MaximumSocketsConnected) {
+    const qintptr descriptor = myWaiting.front();
+    myWaiting.pop_front();
+    place(descriptor);
   }
+  // The place frees in a later turn, once the connection that gives way has ended.
+  if (!myWaiting.empty())
+    yieldOne();
   myAdmitting = false;
   setAccepting(myWaiting.empty());
 }
 
-bool ServerSocket::yieldOne() {
+void ServerSocket::yieldOne() {
   const qint64 now = TCPSocket::clock();
   TCPSocket* stalest = nullptr;
   qint64 soonest = std::numeric_limits<qint64>::max();
   for (TCPSocket* socket = TCPSocket::firstOpen(); socket; socket = socket->nextOpen()) {
     if (socket->myListener != this || socket->myClosed)
       continue;
+    if (socket->myPendingEnd != 0)
+      return;  // one place is on its way; the next is asked for once it is taken
     const qint64 age = now - socket->myStartedAt;
     if (age < YieldAfterMilliseconds)
       soonest = qMin(soonest, YieldAfterMilliseconds - age);
@@ -130,10 +133,11 @@ bool ServerSocket::yieldOne() {
   if (!stalest) {
     if (soonest != std::numeric_limits<qint64>::max())
       myYieldTimer.start(int(soonest));
-    return false;
+    return;
   }
-  stalest->endWith(TCPSocket::Displaced);
-  return true;
+  // Not here: the connection that gives way is processed as it stands, which may take long,
+  // and one place at a time must leave the event loop to the others in between.
+  stalest->endSoon(TCPSocket::Displaced);
 }
 
 void ServerSocket::place(qintptr descriptor) {

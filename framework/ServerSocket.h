@@ -52,7 +52,7 @@ class ServerSocket : public QObject {
 
   void incoming(qintptr descriptor);
   void admit();
-  bool yieldOne();
+  void yieldOne();
   void place(qintptr descriptor);
   void connectionEnded();
   void refillPool();

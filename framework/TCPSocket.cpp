@@ -89,9 +89,9 @@ class TCPSocket::Registry : public QObject {
   }
 
   void scheduleFor(const TCPSocket* socket) {
-    if (socket->myTimeLimit <= 0)
+    qint64 due = 0;
+    if (!dueAt(socket, due))
       return;
-    const qint64 due = socket->myStartedAt + socket->myTimeLimit;
     if (myDeadline.isActive() && due >= myArmedFor)
       return;
     myArmedFor = due;
@@ -128,19 +128,32 @@ class TCPSocket::Registry : public QObject {
       delete socket;
   }
 
-  // Ends the connections whose time is up, one at a time: ending one runs its handler, which
-  // may change the list.
-  void expire() {
-    for (;;) {
-      const qint64 time = now();
-      TCPSocket* due = nullptr;
-      for (TCPSocket* socket = myFirst; socket && !due; socket = socket->myNext)
-        if (socket->myTimeLimit > 0 && socket->myStartedAt + socket->myTimeLimit <= time)
-          due = socket;
-      if (!due)
-        break;
-      due->endWith(TimedOut);
+  // When the connection is to end: at once once its end is known, else at its time limit.
+  static bool dueAt(const TCPSocket* socket, qint64& due) {
+    if (socket->myPendingEnd != 0 && !socket->myClosed) {
+      due = 0;
+      return true;
     }
+    if (socket->myTimeLimit <= 0)
+      return false;
+    due = socket->myStartedAt + socket->myTimeLimit;
+    return true;
+  }
+
+  // Ends the oldest connection that is due, and leaves the next to a later turn of the event
+  // loop: ending one runs its handler on all it received, which may take long, and connections
+  // that end together (at their time limit, giving way, closed by their peers at once) must not
+  // hold the others up for all of theirs at once.
+  void expire() {
+    const qint64 time = now();
+    TCPSocket* due = nullptr;
+    for (TCPSocket* socket = myFirst; socket && !due; socket = socket->myNext) {
+      qint64 at = 0;
+      if (dueAt(socket, at) && at <= time)
+        due = socket;
+    }
+    if (due)
+      due->endWith(due->myPendingEnd != 0 && !due->myClosed ? due->myPendingEnd : TimedOut);
     myDeadline.stop();
     for (TCPSocket* socket = myFirst; socket; socket = socket->myNext)
       scheduleFor(socket);
@@ -183,6 +196,13 @@ void TCPSocket::Attach(qintptr descriptor, ServerSocket* listener) {
 #endif
   Registry::instance().add(this);
   myReadNotifier = std::make_unique<Notifier>(descriptor, QSocketNotifier::Read, this);
+}
+
+void TCPSocket::endSoon(int code) {
+  myPendingEnd = code;
+  if (myReadNotifier)
+    myReadNotifier->setEnabled(false);  // what comes now is not part of the text any more
+  Registry::instance().scheduleFor(this);
 }
 
 void TCPSocket::SetTimeLimit(int milliseconds) {
@@ -256,7 +276,7 @@ void TCPSocket::readable() {
   if (received < 0 && wouldBlock(errno))
     return;
   // 0: the peer ended its sending side, and may still read an answer.
-  endWith(received == 0 ? LostConnection : errno);
+  endSoon(received == 0 ? LostConnection : errno);
 }
 
 void TCPSocket::writable() {
@@ -271,6 +291,7 @@ void TCPSocket::endWith(int code) {
     return;
   }
   myLastErrorCode = code;
+  myPendingEnd = 0;
   handle(&TCPSocket::Error);
   Close();
 }
@@ -287,7 +308,7 @@ void TCPSocket::handle(void (TCPSocket::*handler)()) {
     Registry::instance().retire(this);  // closed by the handler
     return;
   }
-  if (myReadDeferred && !myClosed) {
+  if (myReadDeferred && !myClosed && myPendingEnd == 0) {
     myReadDeferred = false;
     myReadNotifier->setEnabled(true);
   }

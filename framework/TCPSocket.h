@@ -54,6 +54,8 @@ class TCPSocket {
   void writable();
   // The connection is over: the Error path with this code, then the close.
   void endWith(int code);
+  // The connection is over, with this code: endWith in a later turn of the event loop.
+  void endSoon(int code);
   void sendPending();
   void finish();
   void handle(void (TCPSocket::*handler)());
@@ -72,6 +74,7 @@ class TCPSocket {
   bool myInHandler = false;
   bool myReadDeferred = false;
   bool myListed = false;
+  int myPendingEnd = 0;  // the code endSoon was given
   // The framework's list of open connections.
   TCPSocket* myPrevious = nullptr;
   TCPSocket* myNext = nullptr;

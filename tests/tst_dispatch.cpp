@@ -260,6 +260,36 @@ class DispatchTest : public QObject {
         << trace("<call><function>f</function><args/><args><arg>a</arg><arg>b</arg></args></call>")
         << QStringList{"2|picts|  f( a, b ) [ : ]", "2|-|"};
 
+    // A reference to U+0000 is a character like another: the text goes on after it.
+    const QString nul(QChar(0));
+    QTest::newRow("NUL reference in a message")
+        << message("a&#0;b&#x0;c&#x000;d") << QStringList{"2|about|  a" + nul + "b" + nul + "c" + nul + "d"};
+    const QByteArray nulType = "<debug><type>message&#0;x</type><data>1</data></debug>";
+    QTest::newRow("NUL reference in the type")
+        << nulType << QStringList{"2|help|'message" + nul + "x': " + QString::fromUtf8(nulType)};
+    QTest::newRow("NUL reference in a file path")
+        << trace(call("a/b&#0;/c.php", "", "f", "1", {})) << QStringList{"2|picts|  f(  ) [c.php : 1]", "2|-|"};
+    QTest::newRow("NUL references in the other fields of a call")
+        << trace(call("x.php", "C&#0;D", "f&#0;g", "1&#0;2", {"a&#0;b", "c"}))
+        << QStringList{"2|picts|  C" + nul + "D::f" + nul + "g( a" + nul + "b, c ) [x.php : 1" + nul + "2]", "2|-|"};
+    QTest::newRow("reference in a CDATA section") << message("<![CDATA[a&#0;b]]>") << QStringList{"2|about|  a&#0;b"};
+    QTest::newRow("every kind of reference")
+        << message("&lt;&gt;&amp;&quot;&apos;&#65;&#x42;&#0067;&#x1F600;")
+        << QStringList{QStringLiteral("2|about|  <>&\"'ABC\U0001F600")};
+    QTest::newRow("references that are not")
+        << message("&#X41; &#; &#x; &#12 &#x4G; &foo; &amp &#-1; & &#")
+        << QStringList{"2|about|  &#X41; &#; &#x; &#12 &#x4G; &foo; &amp &#-1; & &#"};
+    QTest::newRow("references beyond Unicode")
+        << message("&#xD800;|&#x110000;|&#99999999999999999999;")
+        << QStringList{QStringLiteral("2|about|  \uFFFD|\uFFFD|\uFFFD")};
+    // The parser would read a document with a NUL byte as the part before it.
+    const QByteArray nulAfter = message("a") + QByteArray("\0tail", 5);
+    QTest::newRow("NUL byte after the document")
+        << nulAfter << QStringList{"2|-|Vetrano: Internal erro [XML]", "2|-|" + QString::fromUtf8(nulAfter)};
+    const QByteArray nulInside = QByteArray("<debug><type>message</type><data>a\0b</data></debug>", 51);
+    QTest::newRow("NUL byte in a text")
+        << nulInside << QStringList{"2|-|Vetrano: Internal erro [XML]", "2|-|" + QString::fromUtf8(nulInside)};
+
     const QByteArray other = "<debug><type>boom</type><data>1</data></debug>";
     QTest::newRow("unknown type") << other << QStringList{"2|help|'boom': " + QString::fromUtf8(other)};
     const QByteArray upper = "<debug><type>MESSAGE</type><data>1</data></debug>";
@@ -356,6 +386,11 @@ class DispatchTest : public QObject {
         << states("<state><var><value>" + b64("1") + "</value></var></state><state>" + var("$c", "3") +
                   "</state>")
         << QStringList{"$c=1", "="};
+    // Base64 "JGFi" "Y2Q=" is "$ab" "cd", "dHdv" "IHdvcmRz" is "two" " words"; the NUL between is
+    // no Base64 character and is passed over.
+    QTest::newRow("NUL references in a name and a value")
+        << states("<state><var><info>JGFi&#0;Y2Q=</info><value>dHdv&#x0;IHdvcmRz</value></var></state>")
+        << QStringList{"$abcd=two words"};
     QTest::newRow("other elements among the variables")
         << states("<state><x/>" + var("$a", "1") + "<x/>" + var("$b", "2") + "</state>")
         << QStringList{"$a=1", "$b=2"};
@@ -481,6 +516,13 @@ class DispatchTest : public QObject {
     QCOMPARE(MainDebugWindow()->Control<QLabel>(QStringLiteral("MainInfoField"))->text(),
              QStringLiteral("'/srv/a.php' received"));
     QVERIFY(consoleRows().isEmpty());
+  }
+
+  void sourceNameGoesOnAfterANulReference() {
+    // "L3Nydi9h" "L251bC5waHA=" is "/srv/a" "/nul.php".
+    App()->thePHPDebugManager->processIncoming("<debug><type>source</type><data><name>L3Nydi9h&#0;L251bC5waHA=</name><source>" +
+                             b64("x") + "</source></data></debug>");
+    QCOMPARE(MVDebugSourceBrowser()->Files().back().myFileName, QStringLiteral("/srv/a/nul.php"));
   }
 };
 

@@ -14,19 +14,26 @@
 #include "prefs/MVPreferences.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QScopeGuard>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QThread>
 #include <QTimer>
 #include <arpa/inet.h>
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
+#if __has_include(<malloc.h>)
+#include <malloc.h>
+#endif
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <pugixml.hpp>
 #include <unistd.h>
 
 namespace {
@@ -111,6 +118,99 @@ class BulkAnswer : public TCPSocket {
 class BulkServer : public ServerSocket {
  protected:
   TCPSocket* AddSocket() override { return new BulkAnswer; }
+};
+
+// Counts the turns of the event loop while it lives: one posted event per turn, which posts the
+// next (an event posted while posted events are sent waits for the next turn; those still posted
+// go with the object).
+class TurnCounter : public QObject {
+ public:
+  TurnCounter() { post(); }
+  int turn() const { return myTurn; }
+
+ private:
+  void post() {
+    QMetaObject::invokeMethod(this, [this] {
+      ++myTurn;
+      post();
+    }, Qt::QueuedConnection);
+  }
+  int myTurn = 0;
+};
+
+// The bytes the process holds on its heap: what it has allocated and not freed yet.
+qint64 heldBytes() {
+#if defined(__GLIBC__)
+  const struct mallinfo2 info = mallinfo2();
+  return qint64(info.uordblks + info.hblkhd);
+#else
+  return -1;
+#endif
+}
+
+// The most heldBytes() was at any row handed to the console or any block the XML parser asked
+// for, while theSampling is on: the moments when a document, its text and its parse coexist.
+qint64 theMostHeld = 0;
+bool theSampling = false;
+void sampleHeld(qint64 more = 0) {
+  if (theSampling)
+    theMostHeld = qMax(theMostHeld, heldBytes() + more);
+}
+void* samplingAllocate(size_t size) {
+  sampleHeld(qint64(size));
+  return std::malloc(size);
+}
+void samplingDeallocate(void* block) { std::free(block); }
+
+// A console that notes, for each row, the text's start and the turn it came in; the rows go in
+// as usual.
+class TurnConsole : public MainDebugWindow {
+ public:
+  explicit TurnConsole(const TurnCounter& turns) : myTurns(turns) { RaiseOpen(); }
+
+  struct Row {
+    QString start;
+    int turn;
+  };
+  std::vector<Row> rows;
+
+  void ShowString(int kind, const QString& text) override {
+    note(text);
+    MainDebugWindow::ShowString(kind, text);
+  }
+  void ShowString(int kind, const PicturePtr& picture, const QString& text) override {
+    note(text);
+    MainDebugWindow::ShowString(kind, picture, text);
+  }
+  void ShowString(int kind, const PicturePtr& picture, qsizetype leadingBlanks, const QString& text) override {
+    note(text);
+    MainDebugWindow::ShowString(kind, picture, leadingBlanks, text);
+  }
+
+  // The turns of the rows whose text starts with prefix, in the order they came.
+  QList<int> turnsOf(const QString& prefix) const {
+    QList<int> turns;
+    for (const Row& row : rows)
+      if (row.start.startsWith(prefix))
+        turns << row.turn;
+    return turns;
+  }
+
+ private:
+  void note(const QString& text) {
+    sampleHeld();
+    rows.push_back({text.left(64), myTurns.turn()});
+  }
+  const TurnCounter& myTurns;
+};
+
+// A TurnConsole in the Debug Console's place for the life of the object.
+struct WatchedConsole {
+  TurnCounter turns;
+  TurnConsole console{turns};
+  QPointer<class MainDebugWindow> saved = App()->thePHPDebugManager->myDebugWindow;
+  WatchedConsole() { App()->thePHPDebugManager->myDebugWindow = &console; }
+  ~WatchedConsole() { App()->thePHPDebugManager->myDebugWindow = saved; }
 };
 
 }  // namespace
@@ -236,6 +336,98 @@ class MessageChannelTest : public QObject {
              qPrintable(rows[1]));
   }
 
+  // Peers that stall and then reach their time limit together, or close together, are processed
+  // one in each turn of the event loop, and a sender that comes meanwhile is answered in between.
+  // The bytes of each go as soon as its text is made: beyond what the rows keep, the process
+  // holds a few documents' worth at most, not one per peer.
+  void stalledPeersEndingTogetherAreProcessedOneATurn_data() {
+    QTest::addColumn<bool>("closeTogether");
+    QTest::newRow("at their time limit") << false;
+    QTest::newRow("closed by their peers") << true;
+  }
+
+  void stalledPeersEndingTogetherAreProcessedOneATurn() {
+    QFETCH(bool, closeTogether);
+    constexpr int kStalled = 10;
+    constexpr qsizetype kBytes = 3 * 1024 * 1024;
+    constexpr int kLimit = 3000;
+    const int savedLimit = MVDebugClientSocket::TimeLimitMilliseconds;
+    MVDebugClientSocket::TimeLimitMilliseconds = kLimit;
+    const auto restoreLimit = qScopeGuard([=] { MVDebugClientSocket::TimeLimitMilliseconds = savedLimit; });
+    stopListening();  // the pool of waiting sockets was made with the old limit
+    startListening();
+    WatchedConsole watched;
+    const qint64 heldBefore = heldBytes();
+
+    QElapsedTimer sinceConnected;
+    sinceConnected.start();
+    const QByteArray start = "<debug><type>message</type><data>";
+    std::vector<std::unique_ptr<Peer>> peers;
+    for (int i = 0; i < kStalled; ++i) {
+      peers.push_back(std::make_unique<Peer>(myPort));
+      peers.back()->send(start + QByteArray(kBytes, '\xe9'));
+    }
+    QTRY_VERIFY(std::all_of(peers.begin(), peers.end(), [](auto& peer) { return peer->socket.bytesToWrite() == 0; }));
+    QCOMPARE(manager()->myServerSocket->ActiveConnections(), kStalled);
+    QTest::qWait(200);  // the listener reads what the kernel still holds
+
+    // A sender whose whole document waits in the kernel when the peers' ends come.
+    const int fresh = ::socket(AF_INET, SOCK_STREAM, 0);
+    QVERIFY(fresh >= 0);
+    const auto closeFresh = qScopeGuard([fresh] { ::close(fresh); });
+    const sockaddr_in address = loopback(myPort);
+    QCOMPARE(::connect(fresh, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    const QByteArray document = "<debug><type>message</type><data>fresh</data></debug>";
+    QCOMPARE(::send(fresh, document.constData(), size_t(document.size()), kNoSignal), ssize_t(document.size()));
+    QVERIFY2(watched.console.rows.empty(), "a peer reached its limit before all were in");
+    if (closeTogether) {
+      for (auto& peer : peers)
+        peer->halfClose();
+      QThread::msleep(100);
+    } else {
+      QThread::msleep(ulong(qMax<qint64>(0, kLimit + 200 - sinceConnected.elapsed())));
+    }
+
+    theMostHeld = 0;
+    theSampling = true;
+    pugi::set_memory_management_functions(samplingAllocate, samplingDeallocate);
+    const auto stopSampling = qScopeGuard([] {
+      theSampling = false;
+      pugi::set_memory_management_functions(std::malloc, std::free);
+    });
+    QTRY_COMPARE_WITH_TIMEOUT(watched.console.turnsOf(QStringLiteral("Vetrano: Internal erro")).size(), kStalled,
+                              30000);
+    theSampling = false;
+
+    const QList<int> stalledTurns = watched.console.turnsOf(QString::fromLatin1(start));
+    QCOMPARE(stalledTurns.size(), kStalled);
+    for (int i = 1; i < kStalled; ++i)
+      QVERIFY2(stalledTurns[i] > stalledTurns[i - 1], qPrintable(QStringLiteral("documents %1 and %2 in turn %3")
+                                                                     .arg(i - 1).arg(i).arg(stalledTurns[i])));
+    const QList<int> freshTurn = watched.console.turnsOf(QStringLiteral("  fresh"));
+    QCOMPARE(freshTurn.size(), 1);
+    QVERIFY2(freshTurn.first() < stalledTurns.last(),
+             qPrintable(QStringLiteral("fresh in turn %1, the stalled ones in turns %2 to %3")
+                            .arg(freshTurn.first()).arg(stalledTurns.first()).arg(stalledTurns.last())));
+    char answer[3] = {};
+    QCOMPARE(::recv(fresh, answer, sizeof answer, MSG_WAITALL), ssize_t(2));
+    QCOMPARE(QByteArray(answer), QByteArray("ok"));
+    for (auto& peer : peers)
+      QVERIFY(waitClosed(*peer));
+
+    peers.clear();
+    QTRY_COMPARE(manager()->myServerSocket->ActiveConnections(), 0);
+    QTest::qWait(50);  // closed connections are deleted once the turn that closed them is over
+    const qint64 rowsKeep = heldBytes() - heldBefore;
+    // The rows hold every character received; a count that says less does not see our blocks
+    // (no such count on this C library, or a sanitizer's allocator in its place).
+    if (heldBefore < 0 || rowsKeep < kStalled * kBytes)
+      QSKIP("no count of the bytes held here");
+    const qint64 beyondRows = theMostHeld - heldBefore - rowsKeep;
+    QVERIFY2(beyondRows <= 3 * kBytes, qPrintable(QStringLiteral("%1 MB held beyond the %2 MB that the rows keep")
+                                                      .arg(beyondRows >> 20).arg(rowsKeep >> 20)));
+  }
+
   // Peers that send half a document and stall hold places; once every place is taken, the one
   // that has been silent longest gives its place to a newcomer and is processed as it stands.
   // The others stay connected: the newcomer did not wait for their time limit.
@@ -282,6 +474,50 @@ class MessageChannelTest : public QObject {
 
     peers.clear();
     QTRY_COMPARE(manager()->myServerSocket->ActiveConnections(), 0);
+  }
+
+  // Newcomers that find every place taken all at once: the stalled peers give way one in each turn
+  // of the event loop, each processed as it stands, and every newcomer is answered.
+  void stalledPeersGiveWayOneATurn() {
+    startListening();
+    WatchedConsole watched;
+    const int places = manager()->myServerSocket->MaximumSocketsConnected;
+    std::vector<std::unique_ptr<Peer>> peers;
+    for (int i = 0; i < places; ++i) {
+      peers.push_back(std::make_unique<Peer>(myPort));
+      peers.back()->send("<debug><type>message</type><data>stalled " + QByteArray::number(i));
+    }
+    QTRY_COMPARE(manager()->myServerSocket->ActiveConnections(), places);
+    QTest::qWait(manager()->myServerSocket->YieldAfterMilliseconds + 100);  // old enough to give way
+
+    // No event is handled until every newcomer's document waits in the kernel.
+    constexpr int kNewcomers = 5;
+    std::vector<int> newcomers;
+    const auto closeAll = qScopeGuard([&] {
+      for (int fd : newcomers)
+        ::close(fd);
+    });
+    for (int i = 0; i < kNewcomers; ++i) {
+      const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+      QVERIFY(fd >= 0);
+      newcomers.push_back(fd);
+      const sockaddr_in address = loopback(myPort);
+      QCOMPARE(::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+      const QByteArray document = "<debug><type>message</type><data>newcomer</data></debug>";
+      QCOMPARE(::send(fd, document.constData(), size_t(document.size()), kNoSignal), ssize_t(document.size()));
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(watched.console.turnsOf(QStringLiteral("  newcomer")).size(), kNewcomers, 10000);
+
+    const QList<int> gaveWay = watched.console.turnsOf(QStringLiteral("<debug><type>message</type><data>stalled"));
+    QVERIFY2(gaveWay.size() >= 2, qPrintable(QString::number(gaveWay.size())));
+    for (qsizetype i = 1; i < gaveWay.size(); ++i)
+      QVERIFY2(gaveWay[i] > gaveWay[i - 1], qPrintable(QStringLiteral("two gave way in turn %1").arg(gaveWay[i])));
+    for (int fd : newcomers) {
+      char answer[3] = {};
+      QCOMPARE(::recv(fd, answer, sizeof answer, MSG_WAITALL), ssize_t(2));
+      QCOMPARE(QByteArray(answer), QByteArray("ok"));
+    }
+    peers.clear();
   }
 
   // 1,000 senders at once, while the application is busy: the kernel queues every connection
