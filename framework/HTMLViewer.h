@@ -17,7 +17,8 @@
 //    certificate error or a failed load make it not secure;
 //  - StatusChanged: the engine's status text (the address of the link under the mouse, empty
 //    when there is none);
-//  - TitleChanged: the document's own title, empty when it has none.
+//  - TitleChanged: the document's own title, empty when it has none, and no longer than the
+//    engine keeps a title (a few thousand characters); raised again when a load ends.
 class HTMLViewer : public QWidget, private HTMLEngineEvents {
   Q_OBJECT
 

@@ -3,6 +3,7 @@
 #include "core/MVDebugBrowser.h"
 #include "framework/HTMLViewer.h"
 #include "framework/Listbox.h"
+#include "framework/ShownText.h"
 
 #include <QFile>
 #include <QLabel>
@@ -16,6 +17,7 @@
 #include <QSslServer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 namespace {
 
@@ -74,6 +76,14 @@ class TestSite : public QTcpServer {
       socket->write("HTTP/1.0 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\n\r\n"
                     "<html><head><title>Slow</title></head><body><p>first part</p>");
       myHeld.append(socket);
+    } else if (path == QLatin1String("/late-title")) {
+      // The title comes a while after the document has begun, every time: nothing is kept.
+      socket->write("HTTP/1.0 200 OK\r\nContent-Type: text/html\r\nCache-Control: no-store\r\n"
+                    "Connection: close\r\n\r\n<html><head>");
+      QTimer::singleShot(300, socket, [socket] {
+        socket->write("<title>Late</title></head><body style='margin:0'>late</body></html>");
+        socket->disconnectFromHost();
+      });
     } else if (path == QLatin1String("/favicon.ico")) {
       reply(socket, "404 Not Found", "", QString());
     } else {
@@ -95,6 +105,23 @@ class TestSite : public QTcpServer {
       return QStringLiteral("<html><head><title></title></head>") + body + QStringLiteral("no title</body></html>");
     if (path == QLatin1String("/no-title"))
       return QStringLiteral("<html>") + body + QStringLiteral("no title element</body></html>");
+    // Pages that move on by themselves as soon as they have begun.
+    if (path == QLatin1String("/meta-refresh"))
+      return QStringLiteral("<html><head><title>Refresh</title><meta http-equiv='refresh' content='0; url=/three'>"
+                            "</head>") +
+             body + QStringLiteral("moving on</body></html>");
+    if (path == QLatin1String("/location-replace"))
+      return QStringLiteral("<html><head><title>Replace</title><script>location.replace('/three')</script></head>") +
+             body + QStringLiteral("moving on</body></html>");
+    if (path == QLatin1String("/location-href"))
+      return QStringLiteral("<html><head><title>Href</title><script>location.href = '/three'</script></head>") +
+             body + QStringLiteral("moving on</body></html>");
+    if (path == QLatin1String("/goes-back"))
+      return QStringLiteral("<html><head><title>Goes back</title></head>") + body +
+             QStringLiteral("<script>onload = () => setTimeout(() => history.back(), 0)</script></body></html>");
+    if (path == QLatin1String("/huge-title"))
+      return QStringLiteral("<html><head><script>document.title = 'T'.repeat(17e6)</script></head>") + body +
+             QStringLiteral("huge title</body></html>");
     if (path == QLatin1String("/long-links")) {
       // Addresses of exactly 70, 71 and 100 characters.
       QStringList hrefs;
@@ -506,6 +533,51 @@ class DebugBrowserTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(browser->windowTitle(), QStringLiteral("Debug Browser : Three"), kEngineWait);
     visit(site->Url(path));
     QTRY_COMPARE_WITH_TIMEOUT(browser->windowTitle(), title, kEngineWait);
+  }
+
+  // A page that replaces itself before the user does anything: both documents began, both are
+  // recorded, and the field, the list and the index follow the second.
+  void clientSideRedirectsAreRecorded_data() {
+    QTest::addColumn<QString>("path");
+    QTest::newRow("meta refresh") << QStringLiteral("/meta-refresh");
+    QTest::newRow("location.replace in the head") << QStringLiteral("/location-replace");
+    QTest::newRow("location.href set in the head") << QStringLiteral("/location-href");
+  }
+  void clientSideRedirectsAreRecorded() {
+    QFETCH(QString, path);
+    type(site->Url(path));
+    QTRY_COMPARE_WITH_TIMEOUT(events.count(QStringLiteral("complete:") + site->Url("/three")), 1, kEngineWait);
+    QTRY_COMPARE_WITH_TIMEOUT(browser->windowTitle(), QStringLiteral("Debug Browser : Three"), kEngineWait);
+    const QStringList history{site->Url(path), site->Url("/three")};
+    QCOMPARE(browser->myURLHistory, history);
+    QCOMPARE(listRows(), QStringList(history.rbegin(), history.rend()));
+    QCOMPARE(browser->myCurrentHistoryIndex, 1);
+    QCOMPARE(urlField()->text(), site->Url("/three"));
+    QCOMPARE(events.count(QStringLiteral("begin:") + site->Url("/three")), 1);
+  }
+
+  // The page's own way back restores a document whose title the engine already knew: the
+  // window still shows the title once the document has it.
+  void titleAfterThePagesOwnBack() {
+    visit(site->Url("/late-title"));
+    QTRY_COMPARE_WITH_TIMEOUT(browser->windowTitle(), QStringLiteral("Debug Browser : Late"), kEngineWait);
+    type(site->Url("/goes-back"));
+    QTRY_COMPARE_WITH_TIMEOUT(browser->myURLHistory.size(), 3, kEngineWait);
+    QCOMPARE(browser->myURLHistory.last(), site->Url("/late-title"));
+    QTRY_COMPARE_WITH_TIMEOUT(events.count(QStringLiteral("complete:") + site->Url("/late-title")), 2, kEngineWait);
+    QTRY_COMPARE_WITH_TIMEOUT(browser->windowTitle(), QStringLiteral("Debug Browser : Late"), 5000);
+  }
+
+  // A title of 17 million characters: the window title, which X11 refuses beyond 16 MB, stays
+  // short, and so does what the engine hands over.
+  void hugeTitleIsShownBounded() {
+    QSignalSpy titles(viewer(), &HTMLViewer::TitleChanged);
+    visit(site->Url("/huge-title"));
+    QTRY_VERIFY_WITH_TIMEOUT(browser->windowTitle().startsWith(QStringLiteral("Debug Browser : TTTT")), kEngineWait);
+    QCOMPARE(browser->windowTitle(), ShownText::ForTitle(QStringLiteral("Debug Browser : ") +
+                                                         QString(ShownText::kTitleLength, QLatin1Char('T'))));
+    for (const QList<QVariant>& title : std::as_const(titles))
+      QVERIFY2(title.at(0).toString().size() <= 4096, qPrintable(QString::number(title.at(0).toString().size())));
   }
 
   void closeHidesAndKeepsTheHistory() {

@@ -36,7 +36,7 @@ class WebEngineHTMLView : public QWidget, public HTMLEngineView {
   void urlChanged(const QUrl& url);
   void loadProgressed(int percent);
   void loadingChanged(const QWebEngineLoadingInfo& info);
-  void titleChanged();
+  void queryTitle();
   void beginDocument(const QUrl& address);
 
   HTMLEngineEvents* myEvents;
@@ -51,6 +51,7 @@ class WebEngineHTMLView : public QWidget, public HTMLEngineView {
   // The document begun last.
   QUrl myAddress;
   bool mySecure = false;
+  static constexpr int kMaxTitle = 4096;
   // Title queries run asynchronously; an answer older than one already shown is dropped.
   quint64 myTitleQueries = 0;
   quint64 myTitleShown = 0;
