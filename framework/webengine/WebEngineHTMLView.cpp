@@ -1,5 +1,7 @@
 #include "framework/webengine/WebEngineHTMLView.h"
 
+#include "framework/webengine/WebEnginePage.h"
+
 #include <QPointer>
 #include <QVBoxLayout>
 #include <QWebEngineCertificateError>
@@ -16,7 +18,7 @@ WebEngineHTMLView::WebEngineHTMLView(HTMLEngineEvents* events, QWidget* parent)
       // A profile without a storage name keeps cookies, cache and history in memory only.
       myProfile(new QWebEngineProfile(this)),
       myView(new QWebEngineView(this)),
-      myPage(new QWebEnginePage(myProfile, myView)) {
+      myPage(new WebEnginePage(events, myProfile, myView)) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(myView);
@@ -43,6 +45,7 @@ WebEngineHTMLView::WebEngineHTMLView(HTMLEngineEvents* events, QWidget* parent)
 
 WebEngineHTMLView::~WebEngineHTMLView() {
   myPage->disconnect(this);
+  myPage->Detach();
   myEvents = nullptr;
   // The view takes its page along; a page must go before its profile.
   delete myView;

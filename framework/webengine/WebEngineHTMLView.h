@@ -7,9 +7,9 @@
 
 class QWebEngineLoadingInfo;
 class QWebEngineNavigationRequest;
-class QWebEnginePage;
 class QWebEngineProfile;
 class QWebEngineView;
+class WebEnginePage;
 
 // The HTML viewer's engine on Qt WebEngine (Chromium), with an off-the-record profile: nothing
 // of what it loads outlives the view.
@@ -42,7 +42,7 @@ class WebEngineHTMLView : public QWidget, public HTMLEngineView {
   HTMLEngineEvents* myEvents;
   QWebEngineProfile* myProfile;
   QWebEngineView* myView;
-  QWebEnginePage* myPage;
+  WebEnginePage* myPage;
 
   // The navigation requested and not yet committed.
   bool myPending = false;
