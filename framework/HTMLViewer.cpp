@@ -159,12 +159,13 @@ bool HTMLViewer::EngineDialog(HTMLEngineDialog kind, const QString& origin, cons
   // The page waits for the answer, so this waits too, in a loop that the application's quit
   // ends: closing the windows closes the dialog.
   const bool accepted = dialog->exec() == QDialog::Accepted;
+  if (self)
+    myDialogUp = false;
   if (!dialog)
     return false;
   dialog->deleteLater();
   if (!self)
     return false;
-  myDialogUp = false;
   if (dialog->PreventsMore())
     myDialogsPrevented = true;
   if (accepted)
