@@ -4,6 +4,7 @@
 #include "framework/Application.h"
 #include "framework/HTMLViewer.h"
 #include "framework/Listbox.h"
+#include "framework/ShownText.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -210,5 +211,5 @@ void MVDebugBrowser::HTMLViewer1_StatusChanged(const QString& text) {
 }
 
 void MVDebugBrowser::HTMLViewer1_TitleChanged(const QString& title) {
-  setWindowTitle(kTitle + QStringLiteral(" : ") + title);
+  setWindowTitle(ShownText::ForTitle(kTitle + QStringLiteral(" : ") + title));
 }

@@ -9,6 +9,10 @@ class QWidget;
 // plugin, loaded when the first viewer is made, so that an application that never shows a web
 // page never pays for loading or starting it.
 
+// What a page's script may ask the user: window.alert, window.confirm (also the engine's own
+// "leave this page?" question) and window.prompt.
+enum class HTMLEngineDialog { Alert, Confirm, Prompt };
+
 // What an engine reports, already in the viewer's terms (see HTMLViewer for their meaning).
 class HTMLEngineEvents {
  public:
@@ -18,6 +22,9 @@ class HTMLEngineEvents {
   virtual void EngineSecurityChanged(bool secure) = 0;
   virtual void EngineStatusChanged(const QString& text) = 0;
   virtual void EngineTitleChanged(const QString& title) = 0;
+  // A dialog that a page asks for; the page waits for the answer. True when the user accepted
+  // it. text holds a prompt's proposed text on the way in and the user's text on the way out.
+  virtual bool EngineDialog(HTMLEngineDialog kind, const QString& origin, const QString& message, QString* text) = 0;
 
  protected:
   ~HTMLEngineEvents() = default;
@@ -40,5 +47,5 @@ class HTMLEnginePlugin {
   virtual HTMLEngineView* CreateView(HTMLEngineEvents* events, QWidget* parent) = 0;
 };
 
-#define HTMLEnginePlugin_iid "example.morvane.Vetrano.HTMLEnginePlugin/1.0"
+#define HTMLEnginePlugin_iid "example.morvane.Vetrano.HTMLEnginePlugin/1.1"
 Q_DECLARE_INTERFACE(HTMLEnginePlugin, HTMLEnginePlugin_iid)

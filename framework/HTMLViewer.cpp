@@ -1,10 +1,14 @@
 #include "framework/HTMLViewer.h"
 
+#include "framework/Application.h"
+#include "framework/PageDialog.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPluginLoader>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #if QT_CONFIG(opengl)
@@ -120,6 +124,9 @@ void HTMLViewer::releaseEngine() {
 }
 
 void HTMLViewer::LoadURL(const QString& address) {
+  // An address the user asks for: its pages may ask again.
+  myDialogsShown = 0;
+  myDialogsPrevented = false;
   if (myEngine)
     myEngine->LoadURL(address);
 }
@@ -137,3 +144,31 @@ void HTMLViewer::EngineSecurityChanged(bool secure) { Q_EMIT SecurityChanged(sec
 void HTMLViewer::EngineStatusChanged(const QString& text) { Q_EMIT StatusChanged(text); }
 
 void HTMLViewer::EngineTitleChanged(const QString& title) { Q_EMIT TitleChanged(title); }
+
+bool HTMLViewer::EngineDialog(HTMLEngineDialog kind, const QString& origin, const QString& message, QString* text) {
+  // One dialog at a time keeps the nested waits from piling up; a page whose user said "no
+  // more", or one that asks while the application quits, gets the answer of a user who said
+  // nothing.
+  const Application* app = Application::Current();
+  if (myDialogUp || myDialogsPrevented || (app && app->IsQuitting()))
+    return false;
+  QPointer<PageDialog> dialog = new PageDialog(kind, origin, message, *text, myDialogsShown > 0, this);
+  ++myDialogsShown;
+  myDialogUp = true;
+  const QPointer<HTMLViewer> self(this);
+  // The page waits for the answer, so this waits too, in a loop that the application's quit
+  // ends: closing the windows closes the dialog.
+  const bool accepted = dialog->exec() == QDialog::Accepted;
+  if (self)
+    myDialogUp = false;
+  if (!dialog)
+    return false;
+  dialog->deleteLater();
+  if (!self)
+    return false;
+  if (dialog->PreventsMore())
+    myDialogsPrevented = true;
+  if (accepted)
+    *text = dialog->Answer();
+  return accepted;
+}

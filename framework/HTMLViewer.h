@@ -17,7 +17,13 @@
 //    certificate error or a failed load make it not secure;
 //  - StatusChanged: the engine's status text (the address of the link under the mouse, empty
 //    when there is none);
-//  - TitleChanged: the document's own title, empty when it has none.
+//  - TitleChanged: the document's own title, empty when it has none, and no longer than the
+//    engine keeps a title (a few thousand characters); raised again when a load ends.
+//
+// A page's script dialogs are shown over the viewer's window only, one at a time; from the
+// second on the user may stop the page from asking, and then its dialogs are answered unseen
+// (confirm and prompt refused) until the next LoadURL. Once the application quits, every dialog
+// is answered unseen.
 class HTMLViewer : public QWidget, private HTMLEngineEvents {
   Q_OBJECT
 
@@ -45,10 +51,16 @@ class HTMLViewer : public QWidget, private HTMLEngineEvents {
   void EngineSecurityChanged(bool secure) override;
   void EngineStatusChanged(const QString& text) override;
   void EngineTitleChanged(const QString& title) override;
+  bool EngineDialog(HTMLEngineDialog kind, const QString& origin, const QString& message, QString* text) override;
 
   void releaseEngine();
 
   HTMLEngineView* myEngine = nullptr;
   QWidget* myEngineWidget = nullptr;
   QString myEngineError;
+  // The page's dialogs since the last LoadURL: how many were shown, whether one is up, and
+  // whether the user asked for no more.
+  int myDialogsShown = 0;
+  bool myDialogUp = false;
+  bool myDialogsPrevented = false;
 };

@@ -1,9 +1,14 @@
 #include "TestSupport.h"
 
 #include "core/MVDebugBrowser.h"
+#include "core/MainDebugWindow.h"
 #include "framework/HTMLViewer.h"
 #include "framework/Listbox.h"
+#include "framework/ShownText.h"
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +21,7 @@
 #include <QSslServer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 namespace {
 
@@ -74,6 +80,14 @@ class TestSite : public QTcpServer {
       socket->write("HTTP/1.0 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\n\r\n"
                     "<html><head><title>Slow</title></head><body><p>first part</p>");
       myHeld.append(socket);
+    } else if (path == QLatin1String("/late-title")) {
+      // The title comes a while after the document has begun, every time: nothing is kept.
+      socket->write("HTTP/1.0 200 OK\r\nContent-Type: text/html\r\nCache-Control: no-store\r\n"
+                    "Connection: close\r\n\r\n<html><head>");
+      QTimer::singleShot(300, socket, [socket] {
+        socket->write("<title>Late</title></head><body style='margin:0'>late</body></html>");
+        socket->disconnectFromHost();
+      });
     } else if (path == QLatin1String("/favicon.ico")) {
       reply(socket, "404 Not Found", "", QString());
     } else {
@@ -95,6 +109,43 @@ class TestSite : public QTcpServer {
       return QStringLiteral("<html><head><title></title></head>") + body + QStringLiteral("no title</body></html>");
     if (path == QLatin1String("/no-title"))
       return QStringLiteral("<html>") + body + QStringLiteral("no title element</body></html>");
+    // Pages that move on by themselves as soon as they have begun.
+    if (path == QLatin1String("/meta-refresh"))
+      return QStringLiteral("<html><head><title>Refresh</title><meta http-equiv='refresh' content='0; url=/three'>"
+                            "</head>") +
+             body + QStringLiteral("moving on</body></html>");
+    if (path == QLatin1String("/location-replace"))
+      return QStringLiteral("<html><head><title>Replace</title><script>location.replace('/three')</script></head>") +
+             body + QStringLiteral("moving on</body></html>");
+    if (path == QLatin1String("/location-href"))
+      return QStringLiteral("<html><head><title>Href</title><script>location.href = '/three'</script></head>") +
+             body + QStringLiteral("moving on</body></html>");
+    if (path == QLatin1String("/goes-back"))
+      return QStringLiteral("<html><head><title>Goes back</title></head>") + body +
+             QStringLiteral("<script>onload = () => setTimeout(() => history.back(), 0)</script></body></html>");
+    if (path == QLatin1String("/huge-title"))
+      return QStringLiteral("<html><head><script>document.title = 'T'.repeat(17e6)</script></head>") + body +
+             QStringLiteral("huge title</body></html>");
+    // Dialogs: one of each kind, whose answer becomes the title; a page that keeps asking; one
+    // that asks forever; one that asks with texts of a million characters.
+    for (const char* kind : {"alert", "confirm", "prompt"})
+      if (path == QLatin1String("/ask-") + QLatin1String(kind))
+        return QStringLiteral("<html><head><title>Asking</title></head>") + body +
+               QStringLiteral("<script>document.title = 'answer ' + JSON.stringify(%1('question', 'proposed'))"
+                              "</script></body></html>")
+                   .arg(QLatin1String(kind));
+    if (path == QLatin1String("/keeps-asking"))
+      return QStringLiteral("<html><head><title>Asking</title></head>") + body +
+             QStringLiteral("<script>let i = 0; for (; i < 100; ++i) alert('alert ' + i);"
+                            "const c = confirm('confirm'); const p = prompt('prompt', 'proposed');"
+                            "document.title = ['done', i, c, JSON.stringify(p)].join(' ')</script></body></html>");
+    if (path == QLatin1String("/asks-forever"))
+      return QStringLiteral("<html><head><title>Forever</title></head>") + body +
+             QStringLiteral("<script>for (;;) alert('again')</script></body></html>");
+    if (path == QLatin1String("/asks-at-length"))
+      return QStringLiteral("<html><head><title>Asking</title></head>") + body +
+             QStringLiteral("<script>const p = prompt('m'.repeat(1e6), 'p'.repeat(1e6));"
+                            "document.title = 'answer ' + p.length</script></body></html>");
     if (path == QLatin1String("/long-links")) {
       // Addresses of exactly 70, 71 and 100 characters.
       QStringList hrefs;
@@ -139,11 +190,115 @@ Ey8v0IBkTbCCrIqFw0eaYuToK3lUM8FUQKnlzVjcf2Y1dg0xvzSb4+Y9
 -----END PRIVATE KEY-----
 )";
 
+// What a test saw of a dialog that a page asked for.
+struct SeenDialog {
+  Qt::WindowModality modality = Qt::NonModal;
+  QWidget* over = nullptr;  // the window it was shown over
+  QString title;
+  QString message;
+  QString proposed;  // a prompt's text as the dialog first showed it
+  bool offersToPrevent = false;
+};
+
+// Answers every dialog that comes up while it lives: records it, then lets act answer it (by
+// default it is accepted). Runs from a timer, so it answers from within the dialog's own wait.
+class DialogAnswerer : public QObject {
+ public:
+  using Act = std::function<void(QDialog* dialog, int index)>;
+  explicit DialogAnswerer(Act act = {}) : myAct(std::move(act)) {
+    myTimer.callOnTimeout(this, [this] { answer(); });
+    myTimer.start(10);
+  }
+
+  QList<SeenDialog> seen;
+
+  static QLineEdit* answerField(QDialog* dialog) { return dialog->findChild<QLineEdit*>(QStringLiteral("Answer")); }
+  static QCheckBox* preventBox(QDialog* dialog) {
+    return dialog->findChild<QCheckBox*>(QStringLiteral("PreventDialogs"));
+  }
+
+ private:
+  void answer() {
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget* window : windows) {
+      auto* dialog = qobject_cast<QDialog*>(window);
+      if (!dialog || !dialog->isVisible() || myAnswered.contains(dialog))
+        continue;
+      myAnswered << dialog;
+      SeenDialog info;
+      info.modality = dialog->windowModality();
+      info.over = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
+      info.title = dialog->windowTitle();
+      if (auto* message = dialog->findChild<QLabel*>(QStringLiteral("Message")))
+        info.message = message->text();
+      if (QLineEdit* field = answerField(dialog))
+        info.proposed = field->text();
+      info.offersToPrevent = preventBox(dialog) && preventBox(dialog)->isVisibleTo(dialog);
+      seen << info;
+      if (myAct)
+        myAct(dialog, int(seen.size()) - 1);
+      else
+        dialog->accept();
+    }
+  }
+
+  Act myAct;
+  QTimer myTimer;
+  QList<QPointer<QDialog>> myAnswered;
+};
+
 bool webEngineLoaded() {
   QFile maps(QStringLiteral("/proc/self/maps"));
   if (!maps.open(QIODevice::ReadOnly))
     return false;
   return maps.readAll().contains("libQt6WebEngineCore");
+}
+
+// The child of quitWhileAPageAsks: the browser loads a page that asks forever; once its dialog
+// is up, a key goes to the Debug Console and Ctrl+Q to the dialog, as the user would press them.
+void scenarios(const QString& name) {
+  if (name != QLatin1String("quit while a page asks"))
+    return;
+  auto* site = new TestSite;
+  class MVDebugBrowser* browser = MVDebugBrowser();
+  browser->Show();
+  browser->Control<QLineEdit>(QStringLiteral("URLField"))->setText(site->Url("/asks-forever"));
+  browser->StartLoadingURL();
+
+  static int consoleKeys = 0;
+  struct ConsoleKeys : QObject {
+    bool eventFilter(QObject* watched, QEvent* event) override {
+      auto* widget = qobject_cast<QWidget*>(watched);
+      if (event->type() == QEvent::KeyPress && widget && widget->window() == MainDebugWindow())
+        ++consoleKeys;
+      return false;
+    }
+  };
+  qApp->installEventFilter(new ConsoleKeys);
+
+  auto* poll = new QTimer;
+  QObject::connect(poll, &QTimer::timeout, [poll, browser] {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+      auto* dialog = qobject_cast<QDialog*>(window);
+      if (!dialog || !dialog->isVisible() || qobject_cast<Window*>(dialog))
+        continue;
+      poll->stop();
+      const bool windowModal = dialog->windowModality() == Qt::WindowModal && dialog->parentWidget() &&
+                               dialog->parentWidget()->window() == browser;
+      TestSupport::say(windowModal ? QStringLiteral("page dialog, window-modal over the browser")
+                                   : QStringLiteral("page dialog, modality %1").arg(int(dialog->windowModality())));
+      QTest::keyClick(MainDebugWindow()->windowHandle(), Qt::Key_A);
+      TestSupport::say(consoleKeys > 0 ? QStringLiteral("the console took a key")
+                                       : QStringLiteral("the console was blocked"));
+      QTest::keyClick(dialog->windowHandle(), Qt::Key_Q, Qt::ControlModifier);
+      return;
+    }
+  });
+  poll->start(20);
+  QTimer::singleShot(30000, [] {
+    TestSupport::say(QStringLiteral("still running"));
+    QCoreApplication::exit(3);
+  });
 }
 
 }  // namespace
@@ -508,6 +663,147 @@ class DebugBrowserTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(browser->windowTitle(), title, kEngineWait);
   }
 
+  // A page that replaces itself before the user does anything: both documents began, both are
+  // recorded, and the field, the list and the index follow the second.
+  void clientSideRedirectsAreRecorded_data() {
+    QTest::addColumn<QString>("path");
+    QTest::newRow("meta refresh") << QStringLiteral("/meta-refresh");
+    QTest::newRow("location.replace in the head") << QStringLiteral("/location-replace");
+    QTest::newRow("location.href set in the head") << QStringLiteral("/location-href");
+  }
+  void clientSideRedirectsAreRecorded() {
+    QFETCH(QString, path);
+    type(site->Url(path));
+    QTRY_COMPARE_WITH_TIMEOUT(events.count(QStringLiteral("complete:") + site->Url("/three")), 1, kEngineWait);
+    QTRY_COMPARE_WITH_TIMEOUT(browser->windowTitle(), QStringLiteral("Debug Browser : Three"), kEngineWait);
+    const QStringList history{site->Url(path), site->Url("/three")};
+    QCOMPARE(browser->myURLHistory, history);
+    QCOMPARE(listRows(), QStringList(history.rbegin(), history.rend()));
+    QCOMPARE(browser->myCurrentHistoryIndex, 1);
+    QCOMPARE(urlField()->text(), site->Url("/three"));
+    QCOMPARE(events.count(QStringLiteral("begin:") + site->Url("/three")), 1);
+  }
+
+  // The page's own way back restores a document whose title the engine already knew: the
+  // window still shows the title once the document has it.
+  void titleAfterThePagesOwnBack() {
+    visit(site->Url("/late-title"));
+    QTRY_COMPARE_WITH_TIMEOUT(browser->windowTitle(), QStringLiteral("Debug Browser : Late"), kEngineWait);
+    type(site->Url("/goes-back"));
+    QTRY_COMPARE_WITH_TIMEOUT(browser->myURLHistory.size(), 3, kEngineWait);
+    QCOMPARE(browser->myURLHistory.last(), site->Url("/late-title"));
+    QTRY_COMPARE_WITH_TIMEOUT(events.count(QStringLiteral("complete:") + site->Url("/late-title")), 2, kEngineWait);
+    QTRY_COMPARE_WITH_TIMEOUT(browser->windowTitle(), QStringLiteral("Debug Browser : Late"), 5000);
+  }
+
+  // A title of 17 million characters: the window title, which X11 refuses beyond 16 MB, stays
+  // short, and so does what the engine hands over.
+  void hugeTitleIsShownBounded() {
+    QSignalSpy titles(viewer(), &HTMLViewer::TitleChanged);
+    visit(site->Url("/huge-title"));
+    QTRY_VERIFY_WITH_TIMEOUT(browser->windowTitle().startsWith(QStringLiteral("Debug Browser : TTTT")), kEngineWait);
+    QCOMPARE(browser->windowTitle(), ShownText::ForTitle(QStringLiteral("Debug Browser : ") +
+                                                         QString(ShownText::kTitleLength, QLatin1Char('T'))));
+    for (const QList<QVariant>& title : std::as_const(titles))
+      QVERIFY2(title.at(0).toString().size() <= 4096, qPrintable(QString::number(title.at(0).toString().size())));
+  }
+
+  // A page's dialog holds up the browser only: a key reaches another window while it waits.
+  void pageDialogBlocksOnlyTheBrowser() {
+    QLineEdit elsewhere;
+    elsewhere.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&elsewhere));
+    DialogAnswerer answerer([&](QDialog* dialog, int) {
+      // Through the window system, which drops input to a window that a modal one blocks.
+      QTest::keyClick(elsewhere.windowHandle(), Qt::Key_A);
+      dialog->accept();
+    });
+    visit(site->Url("/ask-alert"));
+    QTRY_COMPARE_WITH_TIMEOUT(browser->windowTitle(), QStringLiteral("Debug Browser : answer undefined"), kEngineWait);
+    QCOMPARE(answerer.seen.size(), 1);
+    QCOMPARE(answerer.seen.at(0).modality, Qt::WindowModal);
+    QCOMPARE(answerer.seen.at(0).over, browser.data());
+    QCOMPARE(answerer.seen.at(0).message, QStringLiteral("question"));
+    QVERIFY(!answerer.seen.at(0).offersToPrevent);
+    QCOMPARE(elsewhere.text(), QStringLiteral("a"));
+  }
+
+  void pageDialogAnswers_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("accept");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("alert") << "alert" << true << QString() << "undefined";
+    QTest::newRow("alert dismissed") << "alert" << false << QString() << "undefined";
+    QTest::newRow("confirm accepted") << "confirm" << true << QString() << "true";
+    QTest::newRow("confirm refused") << "confirm" << false << QString() << "false";
+    QTest::newRow("prompt with its proposal") << "prompt" << true << QString() << "\"proposed\"";
+    QTest::newRow("prompt with a typed text") << "prompt" << true << "typed" << "\"typed\"";
+    QTest::newRow("prompt emptied") << "prompt" << true << "" << "\"\"";
+    QTest::newRow("prompt refused") << "prompt" << false << "typed" << "null";
+  }
+  void pageDialogAnswers() {
+    QFETCH(QString, kind);
+    QFETCH(bool, accept);
+    QFETCH(QString, typed);
+    QFETCH(QString, answer);
+    DialogAnswerer answerer([&](QDialog* dialog, int) {
+      if (QLineEdit* field = DialogAnswerer::answerField(dialog); field && !typed.isNull())
+        field->setText(typed);
+      accept ? dialog->accept() : dialog->reject();
+    });
+    visit(site->Url("/ask-" + kind));
+    QTRY_COMPARE_WITH_TIMEOUT(browser->windowTitle(), "Debug Browser : answer " + answer, kEngineWait);
+    QCOMPARE(answerer.seen.size(), 1);
+    QCOMPARE(answerer.seen.at(0).message, QStringLiteral("question"));
+    QCOMPARE(answerer.seen.at(0).proposed, kind == QLatin1String("prompt") ? QStringLiteral("proposed") : QString());
+  }
+
+  // From the second dialog on, the user may stop the page from asking; its further dialogs
+  // are answered unseen (confirm and prompt refused) until the user loads an address again.
+  void aPageThatKeepsAskingCanBeStopped() {
+    const QString done = QStringLiteral("Debug Browser : done 100 false null");
+    DialogAnswerer answerer([](QDialog* dialog, int) {
+      if (QCheckBox* prevent = DialogAnswerer::preventBox(dialog))
+        prevent->setChecked(true);
+      dialog->accept();
+    });
+    visit(site->Url("/keeps-asking"));
+    QTRY_COMPARE_WITH_TIMEOUT(browser->windowTitle(), done, kEngineWait);
+    QCOMPARE(answerer.seen.size(), 2);
+    QVERIFY(!answerer.seen.at(0).offersToPrevent);
+    QVERIFY(answerer.seen.at(1).offersToPrevent);
+    QCOMPARE(answerer.seen.at(1).message, QStringLiteral("alert 1"));
+
+    browser->setWindowTitle(QString());
+    visit(site->Url("/keeps-asking"));
+    QTRY_COMPARE_WITH_TIMEOUT(browser->windowTitle(), done, kEngineWait);
+    QCOMPARE(answerer.seen.size(), 4);
+    QCOMPARE(answerer.seen.at(2).message, QStringLiteral("alert 0"));
+  }
+
+  // Texts of a million characters reach the dialog cut short; the page gets what was shown.
+  void pageDialogTextsAreBounded() {
+    DialogAnswerer answerer;
+    visit(site->Url("/asks-at-length"));
+    const QString answer = QStringLiteral("Debug Browser : answer %1").arg(ShownText::kLabelLength + 1);
+    QTRY_COMPARE_WITH_TIMEOUT(browser->windowTitle(), answer, kEngineWait);
+    QCOMPARE(answerer.seen.size(), 1);
+    QCOMPARE(answerer.seen.at(0).message, ShownText::ForLabel(QString(1000000, QLatin1Char('m'))));
+    QCOMPARE(answerer.seen.at(0).proposed, ShownText::ForLabel(QString(1000000, QLatin1Char('p'))));
+    QVERIFY(answerer.seen.at(0).title.size() <= ShownText::kTitleLength + 1);
+  }
+
+  // In a started application: while a page asks again and again, the Debug Console still
+  // takes keys and the Quit command ends the application through its close path.
+  void quitWhileAPageAsks() {
+    const TestSupport::ChildRun run = TestSupport::runScenario(QStringLiteral("quit while a page asks"));
+    const QStringList expected{QStringLiteral("page dialog, window-modal over the browser"),
+                               QStringLiteral("the console took a key"), QStringLiteral("modal SendFeedback")};
+    QCOMPARE(run.transcript, expected);
+    QCOMPARE(run.exitCode, 0);
+  }
+
   void closeHidesAndKeepsTheHistory() {
     visit(site->Url("/"));
     visit(site->Url("/two"));
@@ -529,5 +825,5 @@ extern "C" const char* __lsan_default_suppressions() {
   return "leak:libQt6WebEngineCore\nleak:libfontconfig\nleak:libQt6Gui\nleak:libglib\n";
 }
 
-VETRANO_TEST_MAIN(DebugBrowserTest)
+VETRANO_SCENARIO_TEST_MAIN(DebugBrowserTest, scenarios)
 #include "tst_debugbrowser.moc"

@@ -1,5 +1,7 @@
 #include "framework/webengine/WebEngineHTMLView.h"
 
+#include "framework/webengine/WebEnginePage.h"
+
 #include <QPointer>
 #include <QVBoxLayout>
 #include <QWebEngineCertificateError>
@@ -16,7 +18,7 @@ WebEngineHTMLView::WebEngineHTMLView(HTMLEngineEvents* events, QWidget* parent)
       // A profile without a storage name keeps cookies, cache and history in memory only.
       myProfile(new QWebEngineProfile(this)),
       myView(new QWebEngineView(this)),
-      myPage(new QWebEnginePage(myProfile, myView)) {
+      myPage(new WebEnginePage(events, myProfile, myView)) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(myView);
@@ -26,7 +28,7 @@ WebEngineHTMLView::WebEngineHTMLView(HTMLEngineEvents* events, QWidget* parent)
   connect(myPage, &QWebEnginePage::urlChanged, this, &WebEngineHTMLView::urlChanged);
   connect(myPage, &QWebEnginePage::loadProgress, this, &WebEngineHTMLView::loadProgressed);
   connect(myPage, &QWebEnginePage::loadingChanged, this, &WebEngineHTMLView::loadingChanged);
-  connect(myPage, &QWebEnginePage::titleChanged, this, &WebEngineHTMLView::titleChanged);
+  connect(myPage, &QWebEnginePage::titleChanged, this, &WebEngineHTMLView::queryTitle);
   connect(myPage, &QWebEnginePage::linkHovered, this,
           [this](const QString& url) { myEvents->EngineStatusChanged(url); });
   // The engine refuses a certificate it cannot verify; the error page it shows instead still
@@ -43,6 +45,7 @@ WebEngineHTMLView::WebEngineHTMLView(HTMLEngineEvents* events, QWidget* parent)
 
 WebEngineHTMLView::~WebEngineHTMLView() {
   myPage->disconnect(this);
+  myPage->Detach();
   myEvents = nullptr;
   // The view takes its page along; a page must go before its profile.
   delete myView;
@@ -54,9 +57,11 @@ void WebEngineHTMLView::LoadURL(const QString& address) { myPage->load(QUrl(addr
 void WebEngineHTMLView::navigationRequested(QWebEngineNavigationRequest& request) {
   if (!request.isMainFrame())
     return;
-  if (request.navigationType() == QWebEngineNavigationRequest::RedirectNavigation) {
-    if (myPending)
-      myPendingAddress = request.url();
+  // A redirect while a navigation is pending is the server's answer to it: same navigation, new
+  // address. One with nothing pending comes from a document already begun (a refresh in its
+  // head, a script replacing it) and starts a navigation of its own.
+  if (request.navigationType() == QWebEngineNavigationRequest::RedirectNavigation && myPending) {
+    myPendingAddress = request.url();
     return;
   }
   myPending = true;
@@ -90,14 +95,19 @@ void WebEngineHTMLView::loadingChanged(const QWebEngineLoadingInfo& info) {
     myEvents->EngineSecurityChanged(false);
   }
   myEvents->EngineDocumentComplete(info.url().toString());
+  // A document restored from the history gets the title the engine remembered at once, before
+  // the document has it, and no second change follows: the title is read again at the end.
+  queryTitle();
 }
 
-void WebEngineHTMLView::titleChanged() {
+void WebEngineHTMLView::queryTitle() {
   // Without a title of its own, a document is titled with its address by the engine; the
-  // document's own title comes from the document.
+  // document's own title comes from the document. The engine keeps no more than kMaxTitle
+  // characters of a title; a document's may be of any length, and only that much of it is
+  // fetched.
   const quint64 query = ++myTitleQueries;
   const QPointer<WebEngineHTMLView> self(this);
-  myPage->runJavaScript(QStringLiteral("document.title"), QWebEngineScript::ApplicationWorld,
+  myPage->runJavaScript(QStringLiteral("document.title.slice(0, %1)").arg(kMaxTitle), QWebEngineScript::ApplicationWorld,
                         [self, query](const QVariant& title) {
                           if (!self || !self->myEvents || query < self->myTitleShown)
                             return;

@@ -7,9 +7,9 @@
 
 class QWebEngineLoadingInfo;
 class QWebEngineNavigationRequest;
-class QWebEnginePage;
 class QWebEngineProfile;
 class QWebEngineView;
+class WebEnginePage;
 
 // The HTML viewer's engine on Qt WebEngine (Chromium), with an off-the-record profile: nothing
 // of what it loads outlives the view.
@@ -36,13 +36,13 @@ class WebEngineHTMLView : public QWidget, public HTMLEngineView {
   void urlChanged(const QUrl& url);
   void loadProgressed(int percent);
   void loadingChanged(const QWebEngineLoadingInfo& info);
-  void titleChanged();
+  void queryTitle();
   void beginDocument(const QUrl& address);
 
   HTMLEngineEvents* myEvents;
   QWebEngineProfile* myProfile;
   QWebEngineView* myView;
-  QWebEnginePage* myPage;
+  WebEnginePage* myPage;
 
   // The navigation requested and not yet committed.
   bool myPending = false;
@@ -51,6 +51,7 @@ class WebEngineHTMLView : public QWidget, public HTMLEngineView {
   // The document begun last.
   QUrl myAddress;
   bool mySecure = false;
+  static constexpr int kMaxTitle = 4096;
   // Title queries run asynchronously; an answer older than one already shown is dropped.
   quint64 myTitleQueries = 0;
   quint64 myTitleShown = 0;
