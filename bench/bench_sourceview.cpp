@@ -1,5 +1,5 @@
 // The Source View showing large and hostile files, offscreen, the window shown:
-//   build-bench/bench/bench_sourceview [case ...]     (cases: 1mb 10mb cr blank line; all by default)
+//   build-bench/bench/bench_sourceview [case ...]     (cases: 1mb 10mb blank line cr; all by default)
 // For each file, ShowSource is called directly (the text is made first and does not count), then
 // the window is painted (into a pixmap: offscreen, a repaint may not reach the widget) and the
 // event loop runs until the file is on screen. Printed: the time until then, the longest gap of a
@@ -118,8 +118,8 @@ int main(int argc, char** argv) {
       {"1mb", "1 MB of PHP", [] { return phpSource(1024 * 1024); }},
       {"10mb", "10 MB of PHP", [] { return phpSource(10 * 1024 * 1024); }},
       {"blank", "4 M blank lines (\"\\n\")", [] { return QString(4 * 1000 * 1000, u'\n'); }},
-      {"cr", "45 M \"\\r\" (a 60 MB message)", [] { return QString(45 * 1000 * 1000, u'\r'); }},
       {"line", "one line of 8 MB", [] { return QString(8 * 1024 * 1024, u'x'); }},
+      {"cr", "45 M \"\\r\" (a 60 MB message)", [] { return QString(45 * 1000 * 1000, u'\r'); }},
   };
   for (const Case& c : cases) {
     bool wanted = argc < 2;

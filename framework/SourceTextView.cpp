@@ -59,42 +59,44 @@ void SourceTextView::indexLines() {
   const qsizetype size = myShownLength;
 
   // Counted first, so that the index is allocated once at its exact size: no growth spare and no
-  // copy while it grows, whatever the text holds.
-  size_t count = 1;
-  for (qsizetype i = 0; i < size; ++i) {
-    const char16_t c = text[i];
-    if (c > u'\r')
-      continue;
-    if (c == u'\n') {
-      ++count;
-    } else if (c == u'\r') {
-      ++count;
-      if (i + 1 < size && text[i + 1] == u'\n')
-        ++i;
-    }
+  // copy while it grows, whatever the text holds. (A loop without branches: the compiler runs it
+  // over many characters at a time.)
+  qsizetype breaks = 0;
+  qsizetype pairs = 0;
+  for (qsizetype i = 0; i + 1 < size; ++i) {
+    breaks += qsizetype(text[i] == u'\n') + qsizetype(text[i] == u'\r');
+    pairs += qsizetype((text[i] == u'\r') & (text[i + 1] == u'\n'));
   }
-  myLineStarts.reserve(count);
+  if (size > 0)
+    breaks += text[size - 1] == u'\n' || text[size - 1] == u'\r';
+  myLineStarts.reserve(size_t(1 + breaks - pairs));
   myLineStarts.push_back(0);
 
-  qsizetype column = 0;
+  qsizetype lineStart = 0;
+  qsizetype tabExtra = 0;  // columns that the line's tabs add to its length
   qsizetype longest = 0;
-  for (qsizetype i = 0; i < size; ++i) {
+  qsizetype i = 0;
+  for (;;) {
+    while (i < size && text[i] > u'\r')
+      ++i;
+    if (i == size)
+      break;
     const char16_t c = text[i];
-    if (c > u'\r') {
-      ++column;
-    } else if (c == u'\t') {
-      column = (column / kTabColumns + 1) * kTabColumns;
+    if (c == u'\t') {
+      const qsizetype column = i - lineStart + tabExtra;
+      tabExtra += (column / kTabColumns + 1) * kTabColumns - column - 1;
+      ++i;
     } else if (c == u'\n' || c == u'\r') {
-      if (c == u'\r' && i + 1 < size && text[i + 1] == u'\n')
-        ++i;
-      longest = qMax(longest, column);
-      column = 0;
-      myLineStarts.push_back(quint32(i + 1));
+      longest = qMax(longest, i - lineStart + tabExtra);
+      i += c == u'\r' && i + 1 < size && text[i + 1] == u'\n' ? 2 : 1;
+      myLineStarts.push_back(quint32(i));
+      lineStart = i;
+      tabExtra = 0;
     } else {
-      ++column;
+      ++i;
     }
   }
-  myLongestLineColumns = qMax(longest, column);
+  myLongestLineColumns = qMax(longest, size - lineStart + tabExtra);
 }
 
 QStringView SourceTextView::Line(qsizetype line) const {
