@@ -417,12 +417,36 @@ class TestSourceView : public QObject {
     QCOMPARE(field->FirstVisibleLine(), wanted);
   }
 
+  // Assistive technology reads the field as read-only text, a line or a word at a time, found
+  // through the line index.
   void readsAsReadOnlyText() {
+    const QString contents = QStringLiteral("<?php\r\n$first = 1;\rsecond_word();\n");
+    view->ShowSource(QStringLiteral("/srv/www/accessible.php"), contents);
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(field);
     QVERIFY(accessible);
     QCOMPARE(accessible->role(), QAccessible::EditableText);
     QVERIFY(accessible->state().readOnly);
+    QVERIFY(accessible->state().multiLine);
     QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("Source"));
+    QAccessibleTextInterface* text = accessible->textInterface();
+    QVERIFY(text);
+    QCOMPARE(text->characterCount(), int(contents.size()));
+
+    const int inSecondLine = int(contents.indexOf(u'='));
+    int start = -1;
+    int end = -1;
+    QCOMPARE(text->textAtOffset(inSecondLine, QAccessible::LineBoundary, &start, &end), QStringLiteral("$first = 1;"));
+    QCOMPARE(start, 7);
+    QCOMPARE(end, 18);
+    QCOMPARE(text->textBeforeOffset(inSecondLine, QAccessible::LineBoundary, &start, &end), QStringLiteral("<?php"));
+    QCOMPARE(text->textAfterOffset(inSecondLine, QAccessible::LineBoundary, &start, &end), QStringLiteral("second_word();"));
+    QCOMPARE(text->textAtOffset(int(contents.indexOf(QStringLiteral("word"))), QAccessible::WordBoundary, &start, &end),
+             QStringLiteral("second_word"));
+    QCOMPARE(text->textAfterOffset(int(contents.size()) - 1, QAccessible::LineBoundary, &start, &end), QString());
+
+    text->setSelection(0, 7, 13);
+    QCOMPARE(field->SelectedText(), QStringLiteral("$first"));
+    QCOMPARE(text->selectionCount(), 1);
   }
 
   // Last: while the application quits, closing the window closes it for good.
