@@ -218,6 +218,8 @@ SourceTextView::Piece SourceTextView::pieceOf(qsizetype line) const {
 
 void SourceTextView::layOut(QTextLayout& layout, const Piece& piece) const {
   layout.setText(myText.mid(piece.start, piece.length));
+  if (LaidOut)
+    LaidOut(layout.text());
   layout.setFont(font());
   QTextOption option;
   option.setWrapMode(QTextOption::NoWrap);

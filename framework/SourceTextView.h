@@ -3,6 +3,7 @@
 #include <QAbstractScrollArea>
 #include <QString>
 #include <QStringView>
+#include <functional>
 #include <vector>
 
 class QTextLayout;
@@ -55,6 +56,8 @@ class SourceTextView : public QAbstractScrollArea {
   qsizetype BytesHeld() const;
   // Characters given to text layout since the view was made: the work of painting.
   qint64 CharactersLaidOut() const { return myCharactersLaidOut; }
+  // Told each text given to layout, for tests.
+  std::function<void(QStringView text)> LaidOut;
 
  public Q_SLOTS:
   void copy();

@@ -326,6 +326,25 @@ class TestSourceView : public QObject {
     QCOMPARE(atRightEdge, field->LineStart(1) + line.size());
   }
 
+  // Of a long line of characters outside the basic plane, the part laid out never begins or ends
+  // inside a pair of surrogates, wherever the line is scrolled to.
+  void aLongLineIsNeverCutInsideAPair() {
+    const QString line = QString::fromUcs4(U"\U0001F600").repeated(100000) + u'x';
+    view->ShowSource(QStringLiteral("/srv/www/emoji.php"), line);
+    QStringList cut;
+    field->LaidOut = [&cut](QStringView text) {
+      if (!text.isEmpty() && (text.front().isLowSurrogate() || text.back().isHighSurrogate()))
+        cut << QStringLiteral("%1 characters").arg(text.size());
+    };
+    QScrollBar* horizontal = field->horizontalScrollBar();
+    for (int step = 0; step <= 16; ++step) {
+      horizontal->setValue(horizontal->maximum() / 16 * step + step);
+      field->viewport()->grab();
+    }
+    field->LaidOut = nullptr;
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u',')));
+  }
+
   // Selection by dragging the mouse, Select All, and Copy by the keys and by the Edit menu. The
   // clipboard gets every line break as "\n"; the field stays as it is.
   void selectingAndCopying_data() {
