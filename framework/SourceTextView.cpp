@@ -375,11 +375,35 @@ void SourceTextView::dragTo(const QPoint& viewportPoint) {
     horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
   myPosition = OffsetAt(viewportPoint);
   viewport()->update();
+  myDragPoint = viewportPoint;
+  if (viewport()->rect().contains(viewportPoint))
+    myDragScroll.stop();
+  else if (!myDragScroll.isActive())
+    myDragScroll.start(50, this);
+}
+
+void SourceTextView::timerEvent(QTimerEvent* event) {
+  if (event->timerId() != myDragScroll.timerId()) {
+    QAbstractScrollArea::timerEvent(event);
+    return;
+  }
+  if (mySelecting)
+    dragTo(myDragPoint);
+  else
+    myDragScroll.stop();
+}
+
+void SourceTextView::hideEvent(QHideEvent* event) {
+  // A drag whose release this view will not see.
+  mySelecting = false;
+  myDragScroll.stop();
+  QAbstractScrollArea::hideEvent(event);
 }
 
 void SourceTextView::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton && mySelecting) {
     mySelecting = false;
+    myDragScroll.stop();
     shareSelection();
   }
 }

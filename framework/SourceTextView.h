@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QBasicTimer>
 #include <QString>
 #include <QStringView>
 #include <functional>
@@ -74,6 +75,8 @@ class SourceTextView : public QAbstractScrollArea {
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
+  void timerEvent(QTimerEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
 
  private:
   struct Piece {
@@ -101,5 +104,8 @@ class SourceTextView : public QAbstractScrollArea {
   qsizetype myAnchor = 0;
   qsizetype myPosition = 0;
   bool mySelecting = false;
+  // While a drag holds the pointer beyond an edge, the text keeps coming to meet it.
+  QBasicTimer myDragScroll;
+  QPoint myDragPoint;
   mutable qint64 myCharactersLaidOut = 0;
 };

@@ -436,6 +436,26 @@ class TestSourceView : public QObject {
     QCOMPARE(field->FirstVisibleLine(), wanted);
   }
 
+  // A drag held below the field keeps scrolling and selecting, until the button is let go.
+  void aDragBeyondTheEdgeScrolls() {
+    QString contents;
+    for (int i = 0; i < 1000; ++i)
+      contents += QStringLiteral("row %1\n").arg(i);
+    view->ShowSource(QStringLiteral("/srv/www/drag.php"), contents);
+    showFocused();
+    QWidget* surface = field->viewport();
+    const QPoint below(20, surface->height() + 30);
+    QTest::mousePress(surface, Qt::LeftButton, {}, QPoint(1, 8));
+    QTest::mouseMove(surface, below);
+    QTRY_VERIFY(field->FirstVisibleLine() >= 5);
+    QTest::mouseRelease(surface, Qt::LeftButton, {}, below);
+    const qsizetype stoppedAt = field->FirstVisibleLine();
+    QCOMPARE(field->SelectionStart(), qsizetype(0));
+    QVERIFY(field->LineAt(field->SelectionEnd()) >= stoppedAt);
+    QTest::qWait(200);
+    QCOMPARE(field->FirstVisibleLine(), stoppedAt);
+  }
+
   // Assistive technology reads the field as read-only text, a line or a word at a time, found
   // through the line index.
   void readsAsReadOnlyText() {
