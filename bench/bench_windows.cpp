@@ -4,7 +4,7 @@
 //    row against the size of the row's texts (UTF-16, as they are held).
 // 2. Source files of 1 MB and 10 MB, each sent as a real "source" document through
 //    processIncoming: the time of that call (parse, Base64, decoding, ShowSource), the time until
-//    the whole file is in the field, and the longest gap of a 5 ms timer meanwhile (the longest
+//    the event loop turns again, and the longest gap of a 5 ms timer meanwhile (the longest
 //    the event loop was held). Once with the Source View hidden, as it is at start, once shown.
 // 3. Geometry: 120 moves of the shown Debug Console, one every 16 ms as in a drag. Per event, the
 //    time the event loop spends: with a write of the preferences file for each event (the plain
@@ -119,10 +119,8 @@ void showSource(const char* label, qsizetype size, bool shown) {
 
   QEventLoop loop;
   BenchSupport::TimerGaps gaps(5);
-  QObject::connect(&gaps.timer(), &QTimer::timeout, &loop, [&] {
-    if (!view->IsFilling())
-      loop.quit();
-  });
+  // The view shows the file within ShowSource: the loop ends at the first tick after it.
+  QObject::connect(&gaps.timer(), &QTimer::timeout, &loop, [&] { loop.quit(); });
   double callMs = 0;
   QElapsedTimer clock;
   QTimer::singleShot(0, [&] {

@@ -4,37 +4,21 @@
 #include "core/MainDebugWindow.h"
 #include "framework/Application.h"
 #include "framework/Fonts.h"
+#include "framework/ShownText.h"
+#include "framework/SourceTextView.h"
 
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QFontDatabase>
 #include <QLabel>
-#include <QPlainTextDocumentLayout>
-#include <QPlainTextEdit>
-#include <QTextDocument>
-#include <QTextCursor>
 
 namespace {
 
 constexpr int kMargin = 10;
 
-// Filling the field: parts of this many characters, as many as fit in one event-loop turn's
-// budget, at least one per turn.
-constexpr qsizetype kPartLength = 32 * 1024;
-constexpr qint64 kTurnBudgetMs = 10;
-// The field lays a line out whole, every time it changes and whenever it comes into view; a line
-// of a megabyte would take a good part of a second each time. Longer lines show broken up.
-constexpr qsizetype kLongestShownLine = 10000;
-
 const QString kHelpInfo = QStringLiteral(
     "\r\r\r\rNo source files available.\r\r"
     "Call your PHP application using a browser to get this window populated.\r"
     "ZORorirovi() posts back source files as needed.");
-
-bool endsLine(QChar c) {
-  return c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator || c.unicode() == 0xFDD0 ||
-         c.unicode() == 0xFDD1;
-}
 
 QFont sourceFont() {
   if (QFontDatabase::hasFamily(QStringLiteral("Monaco")))
@@ -42,16 +26,6 @@ QFont sourceFont() {
   QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
   font.setPixelSize(12);
   return font;
-}
-
-// A document for the field: no undo history (the field is read-only, and the history would hold
-// a copy of every file shown), the field's font.
-QTextDocument* emptyDocument(QPlainTextEdit* field) {
-  auto* document = new QTextDocument(field);
-  document->setDocumentLayout(new QPlainTextDocumentLayout(document));
-  document->setUndoRedoEnabled(false);
-  document->setDefaultFont(field->font());
-  return document;
 }
 
 }  // namespace
@@ -69,12 +43,10 @@ MVDebugSourceBrowser::MVDebugSourceBrowser() {
   connect(myFilesPopup, &QComboBox::currentIndexChanged, this,
           [this] { Application::Guarded([this] { FilesPopup_Change(); }); });
 
-  mySourceViewField = new QPlainTextEdit(this);
+  mySourceViewField = new SourceTextView(this);
   mySourceViewField->setObjectName(QStringLiteral("SourceViewField"));
   mySourceViewField->setAccessibleName(QStringLiteral("Source"));
-  mySourceViewField->setReadOnly(true);
   mySourceViewField->setFont(sourceFont());
-  mySourceViewField->setDocument(emptyDocument(mySourceViewField));
   mySourceViewField->setEnabled(false);
 
   myHelpInfo = new QLabel(QString(kHelpInfo).replace(u'\r', u'\n'), this);
@@ -83,10 +55,6 @@ MVDebugSourceBrowser::MVDebugSourceBrowser() {
   myHelpInfo->setWordWrap(true);
   myHelpInfo->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
   myHelpInfo->setAttribute(Qt::WA_TransparentForMouseEvents);
-
-  myFillTimer.setSingleShot(true);
-  connect(&myFillTimer, &QTimer::timeout, this,
-          [this] { Application::Guarded([this] { fillField(kTurnBudgetMs); }); });
 
   layoutControls();
 }
@@ -112,13 +80,15 @@ void MVDebugSourceBrowser::ShowSource(const QString& name, const QString& conten
   if (myFileByName.contains(name))
     return;
 
-  setWindowTitle(QStringLiteral("Source View : ") + name);
+  // The name stays whole in the record; a title or a popup row shows what fits on a line.
+  setWindowTitle(QStringLiteral("Source View : ") + ShownText::ForTitle(name));
   myHelpInfo->hide();
   mySourceViewField->setEnabled(true);
 
   if (myManager && myManager->myDebugWindow) {
     if (auto* info = myManager->myDebugWindow->Control<QLabel>(QStringLiteral("MainInfoField")))
-      info->setText(QStringLiteral("'") + name + QStringLiteral("' received"));
+      info->setText(QStringLiteral("'") + ShownText::Cut(name, ShownText::kLabelLength) +
+                    QStringLiteral("' received"));
   }
 
   myFiles.push_back(MVFilePointer{name, contents});
@@ -133,7 +103,7 @@ void MVDebugSourceBrowser::UpdateFilePopup() {
   // the first files. Adding the rows it lacks leaves it as a rebuild would, at a cost that does
   // not grow with the number of files held.
   for (auto i = size_t(myFilesPopup->count()); i < myFiles.size(); ++i)
-    myFilesPopup->addItem(myFiles[i].myFileName, QVariant::fromValue(&std::as_const(myFiles[i])));
+    myFilesPopup->addItem(ShownText::ForTitle(myFiles[i].myFileName), QVariant::fromValue(&std::as_const(myFiles[i])));
   myFilesPopup->setEnabled(myFilesPopup->count() > 0);
   if (myFilesPopup->count() > 0)
     myFilesPopup->setCurrentIndex(myFilesPopup->count() - 1);
@@ -144,67 +114,9 @@ void MVDebugSourceBrowser::FilesPopup_Change() {
     showFile(file);
 }
 
-bool MVDebugSourceBrowser::IsFilling() const {
-  return myShownFile && myFilled < myShownFile->myFileContents.size();
-}
-
 void MVDebugSourceBrowser::showFile(const MVFilePointer* file) {
   if (file == myShownFile)
     return;
-  myFillTimer.stop();
   myShownFile = file;
-  myFilled = 0;
-  myLineLength = 0;
-  // A fresh document: emptying the old one takes its edit machinery through every line (26 ms
-  // for ten megabytes, within this call); dropping it whole costs less, in a turn of its own.
-  QTextDocument* old = mySourceViewField->document();
-  mySourceViewField->setDocument(emptyDocument(mySourceViewField));
-  if (old->parent() == mySourceViewField)
-    old->deleteLater();
-  // The beginning now, the rest in later turns.
-  fillField(0);
-}
-
-void MVDebugSourceBrowser::fillField(qint64 budgetMs) {
-  if (!IsFilling())
-    return;
-  QElapsedTimer turn;
-  turn.start();
-  QTextCursor cursor(mySourceViewField->document());
-  cursor.movePosition(QTextCursor::End);
-  do
-    appendPart(cursor);
-  while (IsFilling() && !turn.hasExpired(budgetMs));
-  if (IsFilling())
-    myFillTimer.start(0);
-}
-
-void MVDebugSourceBrowser::appendPart(QTextCursor& cursor) {
-  const QString& text = myShownFile->myFileContents;
-  const qsizetype size = text.size();
-  const QChar* data = text.constData();
-  qsizetype end = qMin(size, myFilled + kPartLength);
-  // A "\r\n" split between two parts would read as two line ends; neither part ends inside a
-  // character of two code units.
-  if (end < size && ((data[end - 1] == u'\r' && data[end] == u'\n') || data[end - 1].isHighSurrogate()))
-    ++end;
-
-  QString part;
-  part.reserve(end - myFilled + (end - myFilled) / kLongestShownLine + 1);
-  qsizetype from = myFilled;
-  for (qsizetype i = myFilled; i < end; ++i) {
-    if (endsLine(data[i])) {
-      myLineLength = 0;
-    } else if (++myLineLength > kLongestShownLine) {
-      // The second unit of a pair goes to the next line with the first.
-      const qsizetype cut = data[i].isLowSurrogate() ? i - 1 : i;
-      part.append(data + from, cut - from);
-      part.append(u'\n');
-      from = cut;
-      myLineLength = i - cut + 1;
-    }
-  }
-  part.append(data + from, end - from);
-  cursor.insertText(part);
-  myFilled = end;
+  mySourceViewField->SetText(file->myFileContents);
 }

@@ -4,14 +4,12 @@
 #include "framework/Window.h"
 
 #include <QHash>
-#include <QTimer>
 #include <deque>
 
 class MVPHPDebugManager;
 class QComboBox;
 class QLabel;
-class QPlainTextEdit;
-class QTextCursor;
+class SourceTextView;
 
 // The Source View: the PHP files received from the web application, in arrival order, one of
 // them shown at a time. The first file received under a name stays until the application quits.
@@ -28,9 +26,6 @@ class MVDebugSourceBrowser : public Window {
 
   // Records never move: the popup's rows point at them.
   const std::deque<MVFilePointer>& Files() const { return myFiles; }
-  // True until the whole of the shown file is in the field. A long file goes in a part per
-  // event-loop turn, so that the window (and the application) keeps answering meanwhile.
-  bool IsFilling() const;
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -38,21 +33,16 @@ class MVDebugSourceBrowser : public Window {
  private:
   void layoutControls();
   void showFile(const MVFilePointer* file);
-  void fillField(qint64 budgetMs);
-  void appendPart(QTextCursor& cursor);
 
   std::deque<MVFilePointer> myFiles;
   QHash<QString, const MVFilePointer*> myFileByName;
   MVPHPDebugManager* myManager = nullptr;
 
   QComboBox* myFilesPopup;
-  QPlainTextEdit* mySourceViewField;
+  SourceTextView* mySourceViewField;
   QLabel* myHelpInfo;
 
-  const MVFilePointer* myShownFile = nullptr;  // the file the field shows or is filling in
-  qsizetype myFilled = 0;     // characters of the shown file in the field
-  qsizetype myLineLength = 0;  // of the field's last line so far
-  QTimer myFillTimer;
+  const MVFilePointer* myShownFile = nullptr;
 };
 
 class MVDebugSourceBrowser* MVDebugSourceBrowser();

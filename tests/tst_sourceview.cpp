@@ -4,18 +4,39 @@
 #include "core/MVDebugSourceBrowser.h"
 #include "core/MVPHPDebugManager.h"
 #include "core/MainDebugWindow.h"
+#include "framework/MenuItem.h"
+#include "framework/ShownText.h"
+#include "framework/SourceTextView.h"
+#include "shell/MenuBar1.h"
 
+#include <QAccessible>
+#include <QAction>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QLabel>
-#include <QPlainTextEdit>
-#include <QTextBlock>
+#include <QScrollBar>
+#include <malloc.h>
 
 namespace {
 
 QByteArray sourceDocument(const QByteArray& name, const QByteArray& contents) {
   return "<debug><type>source</type><data><name>" + name.toBase64() + "</name><source>" + contents.toBase64() +
          "</source></data></debug>";
+}
+
+// Bytes the process has taken from the heap, small and large blocks alike.
+qint64 heapInUse() {
+  const struct mallinfo2 info = mallinfo2();
+  return qint64(info.uordblks + info.hblkhd);
+}
+
+// The lines of a view, joined by "|".
+QString linesOf(const SourceTextView& view) {
+  QStringList lines;
+  for (qsizetype i = 0; i < view.LineCount(); ++i)
+    lines << view.Line(i).toString();
+  return lines.join(u'|');
 }
 
 }  // namespace
@@ -26,7 +47,7 @@ class TestSourceView : public QObject {
  private:
   class MVDebugSourceBrowser* view = nullptr;
   QComboBox* popup = nullptr;
-  QPlainTextEdit* field = nullptr;
+  SourceTextView* field = nullptr;
   QLabel* infoLine = nullptr;
 
   void receive(const QByteArray& name, const QByteArray& contents) {
@@ -45,18 +66,31 @@ class TestSourceView : public QObject {
     QCOMPARE(view->windowTitle(), title);
     QCOMPARE(popupRows(), rows);
     QCOMPARE(popup->currentIndex(), chosen);
-    QVERIFY(!view->IsFilling());
-    QCOMPARE(field->toPlainText(), text);
+    QCOMPARE(field->Text(), text);
   }
 
-  void waitUntilFilled() { QTRY_VERIFY_WITH_TIMEOUT(!view->IsFilling(), 60000); }
+  // The window shown, in front, with the field focused. The offscreen platform does not make a
+  // window active again when it comes back from hiding while it was the active one: the console
+  // takes the activation in between.
+  void showFocused() {
+    if (view->isVisible() && QApplication::focusWidget() == field)
+      return;
+    MainDebugWindow()->Show();
+    MainDebugWindow()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(MainDebugWindow()));
+    view->Show();
+    view->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(view));
+    field->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), field);
+  }
 
  private Q_SLOTS:
   void initTestCase() {
     App()->Init();
     view = MVDebugSourceBrowser();
     popup = view->Control<QComboBox>(QStringLiteral("FilesPopup"));
-    field = view->Control<QPlainTextEdit>(QStringLiteral("SourceViewField"));
+    field = view->Control<SourceTextView>(QStringLiteral("SourceViewField"));
     infoLine = MainDebugWindow()->Control<QLabel>(QStringLiteral("MainInfoField"));
     QVERIFY(popup && field && infoLine);
   }
@@ -71,14 +105,15 @@ class TestSourceView : public QObject {
     QVERIFY(!popup->isEnabled());
     QCOMPARE(popup->count(), 0);
     QVERIFY(!field->isEnabled());
-    QVERIFY(field->isReadOnly());
-    QVERIFY(field->toPlainText().isEmpty());
-    // Monaco where there is one, else the system's monospace font, at 12 pixels.
-    const QFontInfo font(field->font());
-    QVERIFY(font.fixedPitch());
-    QCOMPARE(font.pixelSize(), 12);
-    if (!QFontDatabase::hasFamily(QStringLiteral("Monaco")))
-      QCOMPARE(font.family(), QFontInfo(QFontDatabase::systemFont(QFontDatabase::FixedFont)).family());
+    QVERIFY(field->property("readOnly").toBool());
+    QVERIFY(field->Text().isEmpty());
+    // Monaco where there is one, else the desktop's fixed-width font, at 12 pixels. What the
+    // font matcher then picks, and whether fontconfig calls it monospaced, is the machine's.
+    const QString family = QFontDatabase::hasFamily(QStringLiteral("Monaco"))
+                               ? QStringLiteral("Monaco")
+                               : QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+    QCOMPARE(field->font().family(), family);
+    QCOMPARE(field->font().pixelSize(), 12);
   }
 
   // First, second and repeated files; a choice in the popup; names compared in full.
@@ -94,7 +129,8 @@ class TestSourceView : public QObject {
 
     receive("/srv/www/lib/db.php", "<?php // db\r\n$db = 1;\r\n");
     verifyShows(QStringLiteral("Source View : /srv/www/lib/db.php"), {"/srv/www/index.php", "/srv/www/lib/db.php"}, 1,
-                "<?php // db\n$db = 1;\n");
+                "<?php // db\r\n$db = 1;\r\n");
+    QCOMPARE(linesOf(*field), QStringLiteral("<?php // db|$db = 1;|"));
     QCOMPARE(infoLine->text(), QStringLiteral("'/srv/www/lib/db.php' received"));
 
     // The user goes back to the first file: the title keeps naming the file received last.
@@ -116,7 +152,7 @@ class TestSourceView : public QObject {
     verifyShows(QStringLiteral("Source View : /srv/other/index.php"),
                 {"/srv/www/index.php", "/srv/www/lib/db.php", "/srv/other/index.php"}, 2, QString());
     popup->setCurrentIndex(1);
-    QCOMPARE(field->toPlainText(), QStringLiteral("<?php // db\n$db = 1;\n"));
+    QCOMPARE(field->Text(), QStringLiteral("<?php // db\r\n$db = 1;\r\n"));
   }
 
   // A click on the console's info line brings the window up; closing only hides it, and it comes
@@ -134,69 +170,322 @@ class TestSourceView : public QObject {
     view->Show();
     QCOMPARE(popupRows(), rows);
     QCOMPARE(popup->currentIndex(), 0);
-    QCOMPARE(field->toPlainText(), QStringLiteral("<?php echo 'index';\n"));
+    QCOMPARE(field->Text(), QStringLiteral("<?php echo 'index';\n"));
     view->Hide();
   }
 
-  // A long file goes into the field a part per turn: the message returns with part of it shown,
-  // the event loop turns meanwhile, and in the end the field holds the whole file. Line ends split
-  // between parts stay one line end.
-  void aLongFileIsFilledInOverSeveralTurns() {
+  // "\r\n", "\r" and "\n" each end a line; a text ending in a line break has an empty last line.
+  void linesOfAText_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("lines");
+    QTest::newRow("empty") << "" << "";
+    QTest::newRow("no break") << "<?php" << "<?php";
+    QTest::newRow("LF at the end") << "a\n" << "a|";
+    QTest::newRow("CRLF is one break") << "a\r\nb" << "a|b";
+    QTest::newRow("LF CR is two") << "a\n\rb" << "a||b";
+    QTest::newRow("CR CR LF") << "\r\r\n" << "||";
+    QTest::newRow("mixed") << "a\r\nb\rc\nd\r" << "a|b|c|d|";
+    QTest::newRow("only CRs") << "\r\r\r" << "|||";
+    QTest::newRow("tab and other controls stay in the line") << "a\tb\fc\vd" << "a\tb\fc\vd";
+    QTest::newRow("pair of surrogates") << QString::fromUcs4(U"x\U0001F600\ny") << QString::fromUcs4(U"x\U0001F600|y");
+  }
+
+  void linesOfAText() {
+    QFETCH(QString, text);
+    QFETCH(QString, lines);
+    SourceTextView view;
+    view.SetText(text);
+    QCOMPARE(linesOf(view), lines);
+    for (qsizetype line = 0; line < view.LineCount(); ++line) {
+      QCOMPARE(view.LineAt(view.LineStart(line)), line);
+      QCOMPARE(view.Line(line).data(), text.constData() + view.LineStart(line));
+    }
+    QCOMPARE(view.LineAt(text.size()), view.LineCount() - 1);
+  }
+
+  // Whatever a file holds, the view keeps a few bytes per character of it, all at once: no
+  // per-line objects, no copy of the text, no filling over many turns.
+  void hostileFilesCostLittle_data() {
+    QTest::addColumn<QString>("contents");
+    QTest::addColumn<qsizetype>("lines");
+    constexpr qsizetype kMany = 4 * 1000 * 1000;
+    QTest::newRow("blank lines") << QString(kMany, u'\n') << kMany + 1;
+    QTest::newRow("CR only") << QString(kMany, u'\r') << kMany + 1;
+    QTest::newRow("CRLF only") << QStringLiteral("\r\n").repeated(kMany / 2) << kMany / 2 + 1;
+    QTest::newRow("one line of 8 MB") << QString(8 * 1024 * 1024, u'x') << qsizetype(1);
+    QTest::newRow("short lines") << QStringLiteral("$a = 1;\n").repeated(kMany / 8) << kMany / 8 + 1;
+  }
+
+  void hostileFilesCostLittle() {
+    QFETCH(QString, contents);
+    QFETCH(qsizetype, lines);
+    static int serial = 0;
     view->Show();
     QVERIFY(QTest::qWaitForWindowExposed(view));
-    QByteArray contents;
-    for (int line = 0; contents.size() < 3 * 1024 * 1024; ++line)
-      contents += "    $line" + QByteArray::number(line) + " = strtoupper('some text of the line');\r\n";
-    receive("/srv/www/long.php", contents);
-    QVERIFY(view->IsFilling());
-    QVERIFY(field->document()->characterCount() < contents.size());
-    QVERIFY(field->document()->characterCount() > 0);
-
-    bool turned = false;
-    QTimer::singleShot(0, this, [&turned] { turned = true; });
-    waitUntilFilled();
-    QVERIFY(turned);
-    QCOMPARE(field->toPlainText(), QString::fromLatin1(contents).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-    QCOMPARE(field->document()->blockCount(), contents.count('\n') + 1);
+    // What the last file's index held goes first: it is not to be counted against this one.
+    view->ShowSource(QStringLiteral("/srv/www/before-hostile%1.php").arg(serial), QStringLiteral("<?php\n"));
+    const qint64 before = heapInUse();
+    view->ShowSource(QStringLiteral("/srv/www/hostile%1.php").arg(++serial), contents);
+    field->viewport()->grab();
+    QCoreApplication::processEvents();
+    const qint64 taken = heapInUse() - before;
+    QCOMPARE(field->LineCount(), lines);
+    QCOMPARE(field->Text(), contents);
+    // Two bytes a character for the text, which is the received one, shared; four bytes a line.
+    QVERIFY2(field->BytesHeld() <= 2 * contents.size() + 4 * lines, qPrintable(QString::number(field->BytesHeld())));
+    QVERIFY2(taken <= 6 * contents.size() + 1024 * 1024, qPrintable(QString::number(taken)));
     view->Hide();
   }
 
-  // A part ends after the "\r" of a "\r\n": still one line end.
-  void aLineEndSplitBetweenPartsStaysOne() {
-    receive("/srv/www/crlf.php", QByteArray("x\r\n").repeated(20000));
-    waitUntilFilled();
-    QCOMPARE(field->document()->blockCount(), 20001);
-    QCOMPARE(field->toPlainText(), QStringLiteral("x\n").repeated(20000));
+  // However long a name, the title, the popup's row and the console's info line show a part of
+  // it that lays out quickly; the record keeps it whole. A title over 16 MB ended the process.
+  void aHugeNameIsShownCut_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("8.5 M Latin-1 letters") << QString(8500 * 1000, QChar(0xE9));
+    QTest::newRow("line breaks") << QStringLiteral("/srv/www/a\nb\r.php") + QString(3000, u'c');
   }
 
-  // Choosing another file while a long one fills stops the filling; the field shows only the file
-  // chosen.
-  void choosingAnotherFileStopsTheFilling() {
-    receive("/srv/www/big.php", QByteArray(2 * 1024 * 1024, 'x').replace(4000, 1, "\n"));
-    QVERIFY(view->IsFilling());
-    popup->setCurrentIndex(0);
-    QVERIFY(!view->IsFilling());
-    QCOMPARE(field->toPlainText(), QStringLiteral("<?php echo 'index';\n"));
-    QCoreApplication::processEvents();
-    QCOMPARE(field->toPlainText(), QStringLiteral("<?php echo 'index';\n"));
+  void aHugeNameIsShownCut() {
+    QFETCH(QString, name);
+    view->ShowSource(name, QStringLiteral("<?php\n"));
+    const QString prefix = QStringLiteral("Source View : ");
+    QVERIFY(view->windowTitle().startsWith(prefix + name.left(100).replace(u'\n', u' ').replace(u'\r', u' ')));
+    QVERIFY(view->windowTitle().size() <= prefix.size() + ShownText::kTitleLength + 1);
+    QVERIFY(!view->windowTitle().contains(u'\n') && !view->windowTitle().contains(u'\r'));
+    const int row = popup->count() - 1;
+    QCOMPARE(popup->currentIndex(), row);
+    QCOMPARE(popup->itemText(row), ShownText::ForTitle(name));
+    QCOMPARE(popup->itemData(row).value<const MVFilePointer*>()->myFileName, name);
+    QCOMPARE(view->Files().back().myFileName, name);
+    QVERIFY(infoLine->text().startsWith(QStringLiteral("'") + name.left(100)));
+    QVERIFY(infoLine->text().endsWith(QStringLiteral("' received")));
+    QVERIFY(infoLine->text().size() <= ShownText::kLabelLength + 20);
   }
 
-  // A line of many thousand characters shows broken into lines of at most 10,000 characters, so
-  // that the field never lays out a megabyte at once; nothing is lost, no character is split.
-  void veryLongLinesShowBrokenUp() {
-    QString line = QString(9999, u'a') + QString::fromUcs4(U"\U0001F600") + QString(60000, u'b');
+  // A paint lays out the lines in view, and of a long line only the part in view: the work does
+  // not grow with the file. Where the view is scrolled to, the right characters are under the
+  // pointer.
+  void paintingLaysOutWhatIsInView_data() {
+    QTest::addColumn<QString>("contents");
+    QTest::addColumn<qsizetype>("line");    // scrolled to
+    QTest::addColumn<double>("fraction");  // of the horizontal range
+    const QString hugeLine = QString(4 * 1024 * 1024, u'0');
+    QTest::newRow("4 MB line, left") << hugeLine << qsizetype(0) << 0.0;
+    QTest::newRow("4 MB line, middle") << hugeLine << qsizetype(0) << 0.5;
+    QTest::newRow("4 MB line, right end") << hugeLine << qsizetype(0) << 1.0;
+    const QString longLines = (QString(50000, u'0') + u'\n').repeated(200);
+    QTest::newRow("200 lines of 50,000, middle") << longLines << qsizetype(100) << 0.5;
+    QTest::newRow("4 M blank lines, middle") << QString(4 * 1000 * 1000, u'\n') << qsizetype(2000000) << 0.0;
+  }
+
+  void paintingLaysOutWhatIsInView() {
+    QFETCH(QString, contents);
+    QFETCH(qsizetype, line);
+    QFETCH(double, fraction);
+    static int serial = 0;
+    view->Show();
+    QVERIFY(QTest::qWaitForWindowExposed(view));
+    view->ShowSource(QStringLiteral("/srv/www/wide%1.php").arg(++serial), contents);
+    QScrollBar* horizontal = field->horizontalScrollBar();
+    field->ScrollToLine(line);
+    horizontal->setValue(int(horizontal->maximum() * fraction));
+    QCOMPARE(field->FirstVisibleLine(), line);
+
+    const qint64 before = field->CharactersLaidOut();
+    field->viewport()->grab();
+    const qint64 laidOut = field->CharactersLaidOut() - before;
+    QVERIFY(laidOut > 0 || !contents.contains(u'0'));
+    const QFontMetricsF metrics(field->font());
+    const qint64 linesInView = field->viewport()->height() / qFloor(metrics.lineSpacing()) + 2;
+    const qint64 perLine = SourceTextView::kWholeLineLength +
+                           qint64(field->viewport()->width() / metrics.horizontalAdvance(u'0')) +
+                           2 * SourceTextView::kSideColumns + 3;
+    QVERIFY2(laidOut <= linesInView * perLine, qPrintable(QString::number(laidOut)));
+
+    // The character under the middle of the first line in view is where the scrolling put it.
+    const int x = field->viewport()->width() / 2;
+    const qsizetype offset = field->OffsetAt(QPoint(x, 4 + int(metrics.lineSpacing() / 2)));
+    QCOMPARE(field->LineAt(offset), line);
+    const qsizetype column = offset - field->LineStart(line);
+    const double expected = qMin<double>(field->Line(line).size(), (horizontal->value() + x - 4) / metrics.horizontalAdvance(u'0'));
+    QVERIFY2(qAbs(column - expected) <= 2, qPrintable(QStringLiteral("%1 for %2").arg(column).arg(expected)));
+    view->Hide();
+  }
+
+  // A long line shows whole, unbroken, and its end can be scrolled to.
+  void aLongLineShowsWhole() {
+    const QString line = QString(60000, u'a') + QString::fromUcs4(U"\U0001F600") + QStringLiteral("end");
     const QString contents = QStringLiteral("<?php\n") + line + QStringLiteral("\n?>\n");
-    receive("/srv/www/minified.php", contents.toUtf8());
-    waitUntilFilled();
-    const QString shown = field->toPlainText();
-    QCOMPARE(QString(shown).remove(u'\n'), QString(contents).remove(u'\n'));
-    QVERIFY(field->document()->blockCount() >= 9);
-    for (QTextBlock block = field->document()->begin(); block.isValid(); block = block.next()) {
-      QVERIFY(block.length() - 1 <= 10000);
-      QVERIFY(!block.text().isEmpty() ? !block.text().back().isHighSurrogate() : true);
+    view->ShowSource(QStringLiteral("/srv/www/minified.php"), contents);
+    QCOMPARE(field->LineCount(), qsizetype(4));
+    QCOMPARE(field->Line(1).toString(), line);
+    QScrollBar* horizontal = field->horizontalScrollBar();
+    horizontal->setValue(horizontal->maximum());
+    const QFontMetrics metrics(field->font());
+    const qsizetype atRightEdge = field->OffsetAt(QPoint(field->viewport()->width() - 1, 4 + metrics.lineSpacing() * 3 / 2));
+    QCOMPARE(atRightEdge, field->LineStart(1) + line.size());
+  }
+
+  // Of a long line of characters outside the basic plane, the part laid out never begins or ends
+  // inside a pair of surrogates, wherever the line is scrolled to.
+  void aLongLineIsNeverCutInsideAPair() {
+    const QString line = QString::fromUcs4(U"\U0001F600").repeated(100000) + u'x';
+    view->ShowSource(QStringLiteral("/srv/www/emoji.php"), line);
+    QStringList cut;
+    field->LaidOut = [&cut](QStringView text) {
+      if (!text.isEmpty() && (text.front().isLowSurrogate() || text.back().isHighSurrogate()))
+        cut << QStringLiteral("%1 characters").arg(text.size());
+    };
+    QScrollBar* horizontal = field->horizontalScrollBar();
+    for (int step = 0; step <= 16; ++step) {
+      horizontal->setValue(horizontal->maximum() / 16 * step + step);
+      field->viewport()->grab();
     }
-    // The file itself is kept as received.
-    QCOMPARE(view->Files().back().myFileContents, contents);
+    field->LaidOut = nullptr;
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u',')));
+  }
+
+  // Selection by dragging the mouse, Select All, and Copy by the keys and by the Edit menu. The
+  // clipboard gets every line break as "\n"; the field stays as it is.
+  void selectingAndCopying_data() {
+    QTest::addColumn<bool>("byMenu");
+    QTest::newRow("keys") << false;
+    QTest::newRow("Edit menu") << true;
+  }
+
+  void selectingAndCopying() {
+    QFETCH(bool, byMenu);
+    static int serial = 0;
+    const QString contents = QStringLiteral("first line\r\nsecond\rthird\n");
+    view->ShowSource(QStringLiteral("/srv/www/select%1.php").arg(++serial), contents);
+    showFocused();
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+    const auto copy = [byMenu, this] {
+      if (byMenu)
+        MenuBar1()->FindItem(QStringLiteral("EditCopy"))->Action()->trigger();
+      else
+        QTest::keyClick(field, Qt::Key_C, Qt::ControlModifier);
+    };
+    const auto selectAll = [byMenu, this] {
+      if (byMenu)
+        MenuBar1()->FindItem(QStringLiteral("EditSelectAll"))->Action()->trigger();
+      else
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    };
+
+    copy();  // nothing selected: the clipboard keeps what it had
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("before"));
+
+    // From the left of the first line to beyond the end of the second.
+    const int lineHeight = QFontMetrics(field->font()).lineSpacing();
+    QWidget* surface = field->viewport();
+    QTest::mousePress(surface, Qt::LeftButton, {}, QPoint(1, 4 + lineHeight / 2));
+    QTest::mouseMove(surface, QPoint(surface->width() - 1, 4 + lineHeight * 3 / 2));
+    QTest::mouseRelease(surface, Qt::LeftButton, {}, QPoint(surface->width() - 1, 4 + lineHeight * 3 / 2));
+    QCOMPARE(field->SelectedText(), QStringLiteral("first line\nsecond"));
+    copy();
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("first line\nsecond"));
+
+    selectAll();
+    QCOMPARE(field->SelectionStart(), qsizetype(0));
+    QCOMPARE(field->SelectionEnd(), contents.size());
+    copy();
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("first line\nsecond\nthird\n"));
+    QCOMPARE(field->Text(), contents);
+
+    // A new file shows with nothing selected.
+    view->ShowSource(QStringLiteral("/srv/www/select-next%1.php").arg(serial), contents);
+    QVERIFY(!field->HasSelectedText());
+  }
+
+  // The keys scroll the field by line, by page and to either end.
+  void keysScroll_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("startLine");
+    QTest::addColumn<QString>("expected");  // "page", "last" or a line number
+    QTest::newRow("down") << int(Qt::Key_Down) << 10 << "11";
+    QTest::newRow("up") << int(Qt::Key_Up) << 10 << "9";
+    QTest::newRow("up at the top") << int(Qt::Key_Up) << 0 << "0";
+    QTest::newRow("page down") << int(Qt::Key_PageDown) << 0 << "page";
+    QTest::newRow("page up") << int(Qt::Key_PageUp) << 500 << "-page";
+    QTest::newRow("home") << int(Qt::Key_Home) << 500 << "0";
+    QTest::newRow("end") << int(Qt::Key_End) << 0 << "last";
+  }
+
+  void keysScroll() {
+    QFETCH(int, key);
+    QFETCH(int, startLine);
+    QFETCH(QString, expected);
+    static bool shown = false;
+    if (!shown) {
+      QString contents;
+      for (int i = 0; i < 1000; ++i)
+        contents += QStringLiteral("line %1\n").arg(i);
+      view->ShowSource(QStringLiteral("/srv/www/thousand-lines.php"), contents);
+      shown = true;
+    }
+    showFocused();
+    field->ScrollToLine(startLine);
+    QTest::keyClick(field, Qt::Key(key));
+    const int page = field->verticalScrollBar()->pageStep();
+    QVERIFY(page > 1);
+    const qsizetype wanted = expected == QLatin1String("page")    ? startLine + page
+                             : expected == QLatin1String("-page") ? startLine - page
+                             : expected == QLatin1String("last")  ? field->LineCount() - page
+                                                                  : expected.toLongLong();
+    QCOMPARE(field->FirstVisibleLine(), wanted);
+  }
+
+  // A drag held below the field keeps scrolling and selecting, until the button is let go.
+  void aDragBeyondTheEdgeScrolls() {
+    QString contents;
+    for (int i = 0; i < 1000; ++i)
+      contents += QStringLiteral("row %1\n").arg(i);
+    view->ShowSource(QStringLiteral("/srv/www/drag.php"), contents);
+    showFocused();
+    QWidget* surface = field->viewport();
+    const QPoint below(20, surface->height() + 30);
+    QTest::mousePress(surface, Qt::LeftButton, {}, QPoint(1, 8));
+    QTest::mouseMove(surface, below);
+    QTRY_VERIFY(field->FirstVisibleLine() >= 5);
+    QTest::mouseRelease(surface, Qt::LeftButton, {}, below);
+    const qsizetype stoppedAt = field->FirstVisibleLine();
+    QCOMPARE(field->SelectionStart(), qsizetype(0));
+    QVERIFY(field->LineAt(field->SelectionEnd()) >= stoppedAt);
+    QTest::qWait(200);
+    QCOMPARE(field->FirstVisibleLine(), stoppedAt);
+  }
+
+  // Assistive technology reads the field as read-only text, a line or a word at a time, found
+  // through the line index.
+  void readsAsReadOnlyText() {
+    const QString contents = QStringLiteral("<?php\r\n$first = 1;\rsecond_word();\n");
+    view->ShowSource(QStringLiteral("/srv/www/accessible.php"), contents);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(field);
+    QVERIFY(accessible);
+    QCOMPARE(accessible->role(), QAccessible::EditableText);
+    QVERIFY(accessible->state().readOnly);
+    QVERIFY(accessible->state().multiLine);
+    QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("Source"));
+    QAccessibleTextInterface* text = accessible->textInterface();
+    QVERIFY(text);
+    QCOMPARE(text->characterCount(), int(contents.size()));
+
+    const int inSecondLine = int(contents.indexOf(u'='));
+    int start = -1;
+    int end = -1;
+    QCOMPARE(text->textAtOffset(inSecondLine, QAccessible::LineBoundary, &start, &end), QStringLiteral("$first = 1;"));
+    QCOMPARE(start, 7);
+    QCOMPARE(end, 18);
+    QCOMPARE(text->textBeforeOffset(inSecondLine, QAccessible::LineBoundary, &start, &end), QStringLiteral("<?php"));
+    QCOMPARE(text->textAfterOffset(inSecondLine, QAccessible::LineBoundary, &start, &end), QStringLiteral("second_word();"));
+    QCOMPARE(text->textAtOffset(int(contents.indexOf(QStringLiteral("word"))), QAccessible::WordBoundary, &start, &end),
+             QStringLiteral("second_word"));
+    QCOMPARE(text->textAfterOffset(int(contents.size()) - 1, QAccessible::LineBoundary, &start, &end), QString());
+
+    text->setSelection(0, 7, 13);
+    QCOMPARE(field->SelectedText(), QStringLiteral("$first"));
+    QCOMPARE(text->selectionCount(), 1);
   }
 
   // Last: while the application quits, closing the window closes it for good.

@@ -1,0 +1,132 @@
+// The Source View showing large and hostile files, offscreen, the window shown:
+//   build-bench/bench/bench_sourceview [case ...]     (cases: 1mb 10mb blank line cr; all by default)
+// For each file, ShowSource is called directly (the text is made first and does not count), then
+// the window is painted (into a pixmap: offscreen, a repaint may not reach the widget) and the
+// event loop runs until the file is on screen. Printed: the time until then, the longest gap of a
+// 5 ms timer meanwhile (the longest the event loop was held), the time of one more paint, and
+// the resident memory the view added: at its peak and once settled.
+#include "BenchSupport.h"
+
+#include "core/MVDebugSourceBrowser.h"
+#include "shell/App.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QTimer>
+#include <cstdio>
+#include <functional>
+#include <malloc.h>
+
+namespace {
+
+double msSince(const QElapsedTimer& clock) { return double(clock.nsecsElapsed()) / 1e6; }
+
+void settle() {
+  for (int i = 0; i < 5; ++i)
+    QCoreApplication::processEvents();
+  malloc_trim(0);
+}
+
+// Lets VmHWM measure from the present resident size again.
+void resetPeak() {
+  QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
+  if (clearRefs.open(QIODevice::WriteOnly))
+    clearRefs.write("5");
+}
+
+QString phpSource(qsizetype size) {
+  static const char* const kLines[] = {
+      "<?php",
+      "",
+      "namespace App\\Controllers;",
+      "    public function handle(Request $request, array $options = []): Response",
+      "    {",
+      "        $user = $this->users->find((int) $request->get('id'));",
+      "        if ($user === null) {",
+      "            throw new NotFoundException(sprintf('No user %d', $request->get('id')));",
+      "        }",
+      "        // Keep the session short: the next request asks again.",
+      "        return new Response($this->view->render('account', ['user' => $user]));",
+      "    }",
+  };
+  QString source;
+  source.reserve(size + 128);
+  for (size_t i = 0; source.size() < size; ++i) {
+    source += QLatin1String(kLines[i % std::size(kLines)]);
+    source += u'\n';
+  }
+  source.truncate(size);
+  return source;
+}
+
+struct Case {
+  const char* key;
+  const char* label;
+  std::function<QString()> make;
+};
+
+void show(const Case& c) {
+  static int serial = 0;
+  QString contents = c.make();
+  const double inputMB = double(contents.size()) / (1024.0 * 1024.0);
+  class MVDebugSourceBrowser* view = MVDebugSourceBrowser();
+  settle();
+  const long before = BenchSupport::residentKilobytes();
+  resetPeak();
+
+  QEventLoop loop;
+  BenchSupport::TimerGaps gaps(5);
+  QElapsedTimer clock;
+  QObject::connect(&gaps.timer(), &QTimer::timeout, &loop, [&] {
+    if (clock.isValid())
+      loop.quit();
+  });
+  QTimer::singleShot(0, [&] {
+    clock.start();
+    view->ShowSource(QStringLiteral("/srv/www/bench%1.php").arg(++serial), contents);
+    view->grab();
+  });
+  loop.exec();
+  const double shownMs = msSince(clock);
+  const double longestGapMs = gaps.longestMs();
+  const long peak = BenchSupport::peakResidentKilobytes();
+
+  clock.start();
+  view->grab();
+  const double repaintMs = msSince(clock);
+  contents = QString();  // the view's copy, if it has one, stays
+  settle();
+  const long after = BenchSupport::residentKilobytes();
+  std::printf("%-34s (%.1f M characters): on screen after %.1f ms, longest 5 ms timer gap %.1f ms, repaint %.2f ms, "
+              "rss peak +%.1f MB, settled +%.1f MB\n",
+              c.label, inputMB, shownMs, longestGapMs, repaintMs, double(peak - before) / 1024.0,
+              double(after - before) / 1024.0);
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  BenchSupport::prepareOffscreen();
+  class App app(argc, argv);
+  App()->Init();
+  MVDebugSourceBrowser()->Show();
+  settle();
+
+  const Case cases[] = {
+      {"1mb", "1 MB of PHP", [] { return phpSource(1024 * 1024); }},
+      {"10mb", "10 MB of PHP", [] { return phpSource(10 * 1024 * 1024); }},
+      {"blank", "4 M blank lines (\"\\n\")", [] { return QString(4 * 1000 * 1000, u'\n'); }},
+      {"line", "one line of 8 MB", [] { return QString(8 * 1024 * 1024, u'x'); }},
+      {"cr", "45 M \"\\r\" (a 60 MB message)", [] { return QString(45 * 1000 * 1000, u'\r'); }},
+  };
+  for (const Case& c : cases) {
+    bool wanted = argc < 2;
+    for (int i = 1; i < argc; ++i)
+      wanted = wanted || qstrcmp(argv[i], c.key) == 0;
+    if (wanted)
+      show(c);
+  }
+  return 0;
+}

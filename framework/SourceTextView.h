@@ -1,0 +1,111 @@
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QBasicTimer>
+#include <QString>
+#include <QStringView>
+#include <functional>
+#include <vector>
+
+class QTextLayout;
+
+// A read-only view of a text of any size: the text is held once (shared with whoever gave it),
+// with the start of every line in a compact index, and only the lines in view are laid out and
+// painted. "\r\n", "\r" and "\n" each end a line. Lines are never wrapped; a line of up to
+// kWholeLineLength characters is laid out whole, a longer one only around the part in view, so
+// that what one paint lays out is bounded by the size of the view, not by the text.
+// Selecting with the mouse, Copy and Select All as in a read-only text field; the keys scroll.
+class SourceTextView : public QAbstractScrollArea {
+  Q_OBJECT
+  // The edit commands ask this of the field they act on.
+  Q_PROPERTY(bool readOnly READ IsReadOnly)
+
+ public:
+  static constexpr qsizetype kWholeLineLength = 1024;
+  // Columns laid out on either side of what is in view in a longer line.
+  static constexpr qsizetype kSideColumns = 64;
+  // Beyond this many characters a text is shown cut.
+  static constexpr qsizetype kLongestText = 0x7FFFFFFE;
+
+  explicit SourceTextView(QWidget* parent = nullptr);
+  ~SourceTextView() override;
+
+  // Shows text from its first line, scrolled to the left, with nothing selected.
+  void SetText(const QString& text);
+  const QString& Text() const { return myText; }
+  bool IsReadOnly() const { return true; }
+
+  qsizetype LineCount() const { return qsizetype(myLineStarts.size()); }
+  qsizetype LineStart(qsizetype line) const { return myLineStarts[size_t(line)]; }
+  // The line's text without its line break.
+  QStringView Line(qsizetype line) const;
+  // The line that holds the character at offset (or the line break just before it).
+  qsizetype LineAt(qsizetype offset) const;
+  qsizetype FirstVisibleLine() const;
+  void ScrollToLine(qsizetype line);
+
+  bool HasSelectedText() const { return myAnchor != myPosition; }
+  qsizetype SelectionStart() const { return qMin(myAnchor, myPosition); }
+  qsizetype SelectionEnd() const { return qMax(myAnchor, myPosition); }
+  void Select(qsizetype anchor, qsizetype position);
+  // The selection as the clipboard gets it: every line break as "\n".
+  QString SelectedText() const;
+  // The text position under a point of the viewport.
+  qsizetype OffsetAt(const QPoint& viewportPoint) const;
+
+  // What the view keeps: the text and the line index.
+  qsizetype BytesHeld() const;
+  // Characters given to text layout since the view was made: the work of painting.
+  qint64 CharactersLaidOut() const { return myCharactersLaidOut; }
+  // Told each text given to layout, for tests.
+  std::function<void(QStringView text)> LaidOut;
+
+ public Q_SLOTS:
+  void copy();
+  void selectAll();
+
+ protected:
+  bool event(QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void scrollContentsBy(int dx, int dy) override;
+  void timerEvent(QTimerEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+
+ private:
+  struct Piece {
+    qsizetype start = 0;   // offset in the text
+    qsizetype length = 0;
+    qreal x = 0;           // in content coordinates
+  };
+  void indexLines();
+  void updateMetrics();
+  void updateScrollBars();
+  int visibleLineCount() const;
+  Piece pieceOf(qsizetype line) const;
+  void layOut(QTextLayout& layout, const Piece& piece) const;
+  qreal pieceLeft(const Piece& piece) const;
+  void dragTo(const QPoint& viewportPoint);
+  void shareSelection() const;
+
+  QString myText;
+  qsizetype myShownLength = 0;
+  std::vector<quint32> myLineStarts;
+  qsizetype myLongestLineColumns = 0;  // tabs counted to their stops
+
+  qreal myCharWidth = 1;
+  int myLineHeight = 1;
+  qsizetype myAnchor = 0;
+  qsizetype myPosition = 0;
+  bool mySelecting = false;
+  // While a drag holds the pointer beyond an edge, the text keeps coming to meet it.
+  QBasicTimer myDragScroll;
+  QPoint myDragPoint;
+  mutable qint64 myCharactersLaidOut = 0;
+};
