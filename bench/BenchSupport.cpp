@@ -37,6 +37,37 @@ long statusField(const char* name) {
 long residentKilobytes() { return statusField("VmRSS"); }
 long peakResidentKilobytes() { return statusField("VmHWM"); }
 
+void resetPeakResident() {
+  QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
+  if (clearRefs.open(QIODevice::WriteOnly))
+    clearRefs.write("5");
+}
+
+QByteArray phpSource(qsizetype size) {
+  static const char* const kLines[] = {
+      "<?php",
+      "",
+      "namespace App\\Controllers;",
+      "    public function handle(Request $request, array $options = []): Response",
+      "    {",
+      "        $user = $this->users->find((int) $request->get('id'));",
+      "        if ($user === null) {",
+      "            throw new NotFoundException(sprintf('No user %d', $request->get('id')));",
+      "        }",
+      "        // Keep the session short: the next request asks again.",
+      "        return new Response($this->view->render('account', ['user' => $user]));",
+      "    }",
+  };
+  QByteArray source;
+  source.reserve(size + 128);
+  for (size_t i = 0; source.size() < size; ++i) {
+    source += kLines[i % std::size(kLines)];
+    source += '\n';
+  }
+  source.truncate(size);
+  return source;
+}
+
 QString sixtyCharacterText(long n) {
   QString text = QStringLiteral("  PHP message %1: ").arg(n, 10, 10, QLatin1Char('0'));
   text += QString(60 - text.size(), QLatin1Char('x'));

@@ -23,6 +23,11 @@ void prepareOffscreen();
 // Resident set size and its peak, in kB, from /proc/self/status.
 long residentKilobytes();
 long peakResidentKilobytes();
+// Lets the peak measure from the present resident size again.
+void resetPeakResident();
+
+// Lines of PHP repeated to exactly size bytes, each ended by "\n".
+QByteArray phpSource(qsizetype size);
 
 // A text of exactly 60 characters, different for every n.
 QString sixtyCharacterText(long n);

@@ -92,12 +92,6 @@ void releaseRows() {
   malloc_trim(0);
 }
 
-void resetPeakResident() {
-  QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
-  if (clearRefs.open(QIODevice::WriteOnly))
-    clearRefs.write("5");
-}
-
 void run(benchmark::State& state, const QByteArray& document) {
   MVPHPDebugManager* manager = App()->thePHPDebugManager.get();
   int n = 0;
@@ -148,7 +142,7 @@ void runHostile(benchmark::State& state, QByteArray (*make)(int)) {
   const QByteArray document = make(int(state.range(0)));
   MVPHPDebugManager* manager = App()->thePHPDebugManager.get();
   releaseRows();
-  resetPeakResident();
+  BenchSupport::resetPeakResident();
   const long baseline = BenchSupport::residentKilobytes();
   long peak = -1;
   for (auto _ : state) {

@@ -189,12 +189,6 @@ bool answeredOk(int fd) {
 
 }  // namespace peers
 
-void resetPeakResident() {
-  QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
-  if (clearRefs.open(QIODevice::WriteOnly))
-    clearRefs.write("5");
-}
-
 void timedOutCase(int count, int megabytes) {
   constexpr int kLimitMs = 5000;
   MVDebugClientSocket::TimeLimitMilliseconds = kLimitMs;
@@ -205,7 +199,7 @@ void timedOutCase(int count, int megabytes) {
   rows->DeleteAllRows();
   BenchSupport::waitForRetiredRows(rows);
   const long residentBefore = BenchSupport::residentKilobytes();
-  resetPeakResident();
+  BenchSupport::resetPeakResident();
 
   int pipe[2];
   if (::pipe(pipe) != 0)

@@ -28,38 +28,6 @@ void settle() {
   malloc_trim(0);
 }
 
-// Lets VmHWM measure from the present resident size again.
-void resetPeak() {
-  QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
-  if (clearRefs.open(QIODevice::WriteOnly))
-    clearRefs.write("5");
-}
-
-QString phpSource(qsizetype size) {
-  static const char* const kLines[] = {
-      "<?php",
-      "",
-      "namespace App\\Controllers;",
-      "    public function handle(Request $request, array $options = []): Response",
-      "    {",
-      "        $user = $this->users->find((int) $request->get('id'));",
-      "        if ($user === null) {",
-      "            throw new NotFoundException(sprintf('No user %d', $request->get('id')));",
-      "        }",
-      "        // Keep the session short: the next request asks again.",
-      "        return new Response($this->view->render('account', ['user' => $user]));",
-      "    }",
-  };
-  QString source;
-  source.reserve(size + 128);
-  for (size_t i = 0; source.size() < size; ++i) {
-    source += QLatin1String(kLines[i % std::size(kLines)]);
-    source += u'\n';
-  }
-  source.truncate(size);
-  return source;
-}
-
 struct Case {
   const char* key;
   const char* label;
@@ -73,7 +41,7 @@ void show(const Case& c) {
   class MVDebugSourceBrowser* view = MVDebugSourceBrowser();
   settle();
   const long before = BenchSupport::residentKilobytes();
-  resetPeak();
+  BenchSupport::resetPeakResident();
 
   QEventLoop loop;
   BenchSupport::TimerGaps gaps(5);
@@ -115,8 +83,8 @@ int main(int argc, char** argv) {
   settle();
 
   const Case cases[] = {
-      {"1mb", "1 MB of PHP", [] { return phpSource(1024 * 1024); }},
-      {"10mb", "10 MB of PHP", [] { return phpSource(10 * 1024 * 1024); }},
+      {"1mb", "1 MB of PHP", [] { return QString::fromLatin1(BenchSupport::phpSource(1024 * 1024)); }},
+      {"10mb", "10 MB of PHP", [] { return QString::fromLatin1(BenchSupport::phpSource(10 * 1024 * 1024)); }},
       {"blank", "4 M blank lines (\"\\n\")", [] { return QString(4 * 1000 * 1000, u'\n'); }},
       {"line", "one line of 8 MB", [] { return QString(8 * 1024 * 1024, u'x'); }},
       {"cr", "45 M \"\\r\" (a 60 MB message)", [] { return QString(45 * 1000 * 1000, u'\r'); }},

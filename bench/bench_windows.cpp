@@ -75,31 +75,6 @@ void addVariables() {
   BenchSupport::waitForRetiredRows(list);
 }
 
-QByteArray phpSource(qsizetype size) {
-  static const char* const kLines[] = {
-      "<?php",
-      "",
-      "namespace App\\Controllers;",
-      "    public function handle(Request $request, array $options = []): Response",
-      "    {",
-      "        $user = $this->users->find((int) $request->get('id'));",
-      "        if ($user === null) {",
-      "            throw new NotFoundException(sprintf('No user %d', $request->get('id')));",
-      "        }",
-      "        // Keep the session short: the next request asks again.",
-      "        return new Response($this->view->render('account', ['user' => $user]));",
-      "    }",
-  };
-  QByteArray source;
-  source.reserve(size + 128);
-  for (size_t i = 0; source.size() < size; ++i) {
-    source += kLines[i % std::size(kLines)];
-    source += '\n';
-  }
-  source.truncate(size);
-  return source;
-}
-
 QByteArray sourceDocument(const QByteArray& name, const QByteArray& source) {
   return "<debug><type>source</type><data><name>" + name.toBase64() + "</name><source>" + source.toBase64() +
          "</source></data></debug>";
@@ -108,7 +83,7 @@ QByteArray sourceDocument(const QByteArray& name, const QByteArray& source) {
 void showSource(const char* label, qsizetype size, bool shown) {
   static int serial = 0;
   const QByteArray document =
-      sourceDocument("/srv/www/app/file" + QByteArray::number(++serial) + ".php", phpSource(size));
+      sourceDocument("/srv/www/app/file" + QByteArray::number(++serial) + ".php", BenchSupport::phpSource(size));
   class MVDebugSourceBrowser* view = MVDebugSourceBrowser();
   if (shown)
     view->Show();
