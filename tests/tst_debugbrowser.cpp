@@ -259,7 +259,9 @@ bool webEngineLoaded() {
 void scenarios(const QString& name) {
   if (name != QLatin1String("quit while a page asks"))
     return;
-  auto* site = new TestSite;
+  // Held by statics: the quit ends the process with these still alive, and a leak checker
+  // should not count them.
+  static TestSite* const site = new TestSite;
   class MVDebugBrowser* browser = MVDebugBrowser();
   browser->Show();
   browser->Control<QLineEdit>(QStringLiteral("URLField"))->setText(site->Url("/asks-forever"));
@@ -274,10 +276,11 @@ void scenarios(const QString& name) {
       return false;
     }
   };
-  qApp->installEventFilter(new ConsoleKeys);
+  static ConsoleKeys* const keys = new ConsoleKeys;
+  qApp->installEventFilter(keys);
 
-  auto* poll = new QTimer;
-  QObject::connect(poll, &QTimer::timeout, [poll, browser] {
+  static QTimer* const poll = new QTimer;
+  QObject::connect(poll, &QTimer::timeout, [browser] {
     for (QWidget* window : QApplication::topLevelWidgets()) {
       auto* dialog = qobject_cast<QDialog*>(window);
       if (!dialog || !dialog->isVisible() || qobject_cast<Window*>(dialog))
@@ -822,7 +825,7 @@ class DebugBrowserTest : public QObject {
 // pointer of another size and keeps some for the life of the process; neither is ours.
 extern "C" const char* __asan_default_options() { return "new_delete_type_mismatch=0"; }
 extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libQt6WebEngineCore\nleak:libfontconfig\nleak:libQt6Gui\nleak:libglib\n";
+  return "leak:libQt6WebEngineCore\nleak:libfontconfig\nleak:libQt6Gui\nleak:libglib\nleak:libudev\n";
 }
 
 VETRANO_SCENARIO_TEST_MAIN(DebugBrowserTest, scenarios)
