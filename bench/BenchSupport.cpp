@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <malloc.h>
 
 namespace BenchSupport {
 
@@ -66,6 +67,14 @@ QByteArray phpSource(qsizetype size) {
   }
   source.truncate(size);
   return source;
+}
+
+double msSince(const QElapsedTimer& clock) { return double(clock.nsecsElapsed()) / 1e6; }
+
+void settle() {
+  for (int i = 0; i < 5; ++i)
+    QCoreApplication::processEvents();
+  malloc_trim(0);
 }
 
 QString sixtyCharacterText(long n) {

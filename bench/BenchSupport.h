@@ -29,6 +29,11 @@ void resetPeakResident();
 // Lines of PHP repeated to exactly size bytes, each ended by "\n".
 QByteArray phpSource(qsizetype size);
 
+// Milliseconds since the clock was started.
+double msSince(const QElapsedTimer& clock);
+// Runs a few rounds of pending events and gives freed memory back, so that a measure starts from rest.
+void settle();
+
 // A text of exactly 60 characters, different for every n.
 QString sixtyCharacterText(long n);
 

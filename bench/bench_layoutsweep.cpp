@@ -33,8 +33,6 @@ namespace {
 
 constexpr double kGiveUpMs = 10000;
 
-double msSince(const QElapsedTimer& clock) { return double(clock.nsecsElapsed()) / 1e6; }
-
 // Shows the window and paints it whole, as a screen would.
 void paint(QWidget* window) {
   window->show();
@@ -141,7 +139,7 @@ int main(int argc, char** argv) {
       QElapsedTimer clock;
       clock.start();
       const qsizetype shown = place.show(text);
-      const double ms = msSince(clock);
+      const double ms = BenchSupport::msSince(clock);
       std::printf("%-30s %10lld %12.1f %16lld\n", place.name, (long long)size, ms, (long long)shown);
       std::fflush(stdout);
       if (ms > kGiveUpMs)

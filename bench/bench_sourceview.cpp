@@ -16,17 +16,8 @@
 #include <QTimer>
 #include <cstdio>
 #include <functional>
-#include <malloc.h>
 
 namespace {
-
-double msSince(const QElapsedTimer& clock) { return double(clock.nsecsElapsed()) / 1e6; }
-
-void settle() {
-  for (int i = 0; i < 5; ++i)
-    QCoreApplication::processEvents();
-  malloc_trim(0);
-}
 
 struct Case {
   const char* key;
@@ -39,7 +30,7 @@ void show(const Case& c) {
   QString contents = c.make();
   const double inputMB = double(contents.size()) / (1024.0 * 1024.0);
   class MVDebugSourceBrowser* view = MVDebugSourceBrowser();
-  settle();
+  BenchSupport::settle();
   const long before = BenchSupport::residentKilobytes();
   BenchSupport::resetPeakResident();
 
@@ -56,15 +47,15 @@ void show(const Case& c) {
     view->grab();
   });
   loop.exec();
-  const double shownMs = msSince(clock);
+  const double shownMs = BenchSupport::msSince(clock);
   const double longestGapMs = gaps.longestMs();
   const long peak = BenchSupport::peakResidentKilobytes();
 
   clock.start();
   view->grab();
-  const double repaintMs = msSince(clock);
+  const double repaintMs = BenchSupport::msSince(clock);
   contents = QString();  // the view's copy, if it has one, stays
-  settle();
+  BenchSupport::settle();
   const long after = BenchSupport::residentKilobytes();
   std::printf("%-34s (%.1f M characters): on screen after %.1f ms, longest 5 ms timer gap %.1f ms, repaint %.2f ms, "
               "rss peak +%.1f MB, settled +%.1f MB\n",
@@ -80,7 +71,7 @@ int main(int argc, char** argv) {
   class App app(argc, argv);
   App()->Init();
   MVDebugSourceBrowser()->Show();
-  settle();
+  BenchSupport::settle();
 
   const Case cases[] = {
       {"1mb", "1 MB of PHP", [] { return QString::fromLatin1(BenchSupport::phpSource(1024 * 1024)); }},

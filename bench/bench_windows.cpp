@@ -26,18 +26,9 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
-#include <malloc.h>
 #include <vector>
 
 namespace {
-
-double msSince(const QElapsedTimer& clock) { return double(clock.nsecsElapsed()) / 1e6; }
-
-void settle() {
-  for (int i = 0; i < 5; ++i)
-    QCoreApplication::processEvents();
-  malloc_trim(0);
-}
 
 void addVariables() {
   Listbox* list = DataInspectorWindow()->Control<Listbox>(QStringLiteral("KVListBox"));
@@ -53,18 +44,18 @@ void addVariables() {
     textBytes += (name.size() + value.size()) * qint64(sizeof(QChar));
     variables.emplace_back(std::move(name), std::move(value));
   }
-  settle();
+  BenchSupport::settle();
   const long before = BenchSupport::residentKilobytes();
   QElapsedTimer clock;
   clock.start();
   for (auto& [name, value] : variables)
     DataInspectorWindow()->AddVariable(name, value);
-  const double addMs = msSince(clock);
+  const double addMs = BenchSupport::msSince(clock);
   list->ListCount();  // every row handed to the view
-  const double withViewMs = msSince(clock);
+  const double withViewMs = BenchSupport::msSince(clock);
   variables.clear();
   variables.shrink_to_fit();
-  settle();
+  BenchSupport::settle();
   const long after = BenchSupport::residentKilobytes();
   const double perRow = double(after - before) * 1024.0 / kRows;
   std::printf("AddVariable: %d rows in %.1f ms (%.2f us/row; %.1f ms with the view told), rows %d\n", kRows, addMs,
@@ -89,7 +80,7 @@ void showSource(const char* label, qsizetype size, bool shown) {
     view->Show();
   else
     view->Hide();
-  settle();
+  BenchSupport::settle();
   const long before = BenchSupport::residentKilobytes();
 
   QEventLoop loop;
@@ -101,16 +92,16 @@ void showSource(const char* label, qsizetype size, bool shown) {
   QTimer::singleShot(0, [&] {
     clock.start();
     App()->thePHPDebugManager->processIncoming(document);
-    callMs = msSince(clock);
+    callMs = BenchSupport::msSince(clock);
   });
   loop.exec();
-  const double filledMs = msSince(clock);
+  const double filledMs = BenchSupport::msSince(clock);
   const double longestGapMs = gaps.longestMs();
   const long after = BenchSupport::residentKilobytes();
   // The same document again: its name is held, so this is the message's way without the view.
   clock.start();
   App()->thePHPDebugManager->processIncoming(document);
-  const double repeatMs = msSince(clock);
+  const double repeatMs = BenchSupport::msSince(clock);
   std::printf("%s source, view %s: processIncoming %.1f ms (%.1f ms of it before the view: the same document "
               "again), whole file in the field after %.1f ms, longest 5 ms timer gap %.1f ms, rss +%.1f MB\n",
               label, shown ? "shown " : "hidden", callMs, repeatMs, filledMs, longestGapMs,
@@ -151,7 +142,7 @@ Spread drag(bool writeEach) {
     QCoreApplication::processEvents();
     if (writeEach)
       prefs->SetProperty(key, QStringLiteral("%1,%2").arg(console->x()).arg(console->y()));
-    perEvent.push_back(msSince(clock));
+    perEvent.push_back(BenchSupport::msSince(clock));
     if (++step == 120)
       loop.quit();
   });
@@ -163,7 +154,7 @@ Spread drag(bool writeEach) {
 
 void geometry() {
   MainDebugWindow()->Show();
-  settle();
+  BenchSupport::settle();
   for (int round = 1; round <= 3; ++round) {
     const Spread each = drag(true);
     const Spread spaced = drag(false);
@@ -180,7 +171,7 @@ int main(int argc, char** argv) {
   BenchSupport::prepareOffscreen();
   class App app(argc, argv);
   App()->Init();
-  settle();
+  BenchSupport::settle();
 
   addVariables();
   for (bool shown : {false, true}) {
