@@ -122,7 +122,7 @@ void ServerSocket::yieldOne() {
   for (TCPSocket* socket = TCPSocket::firstOpen(); socket; socket = socket->nextOpen()) {
     if (socket->myListener != this || socket->myClosed)
       continue;
-    if (socket->myPendingEnd != 0)
+    if (socket->endIsPending())
       return;  // one place is on its way; the next is asked for once it is taken
     const qint64 age = now - socket->myStartedAt;
     if (age < YieldAfterMilliseconds)

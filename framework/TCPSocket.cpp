@@ -130,7 +130,7 @@ class TCPSocket::Registry : public QObject {
 
   // When the connection is to end: at once once its end is known, else at its time limit.
   static bool dueAt(const TCPSocket* socket, qint64& due) {
-    if (socket->myPendingEnd != 0 && !socket->myClosed) {
+    if (socket->endIsPending()) {
       due = 0;
       return true;
     }
@@ -153,7 +153,7 @@ class TCPSocket::Registry : public QObject {
         due = socket;
     }
     if (due)
-      due->endWith(due->myPendingEnd != 0 && !due->myClosed ? due->myPendingEnd : TimedOut);
+      due->endWith(due->endIsPending() ? due->myPendingEnd : TimedOut);
     myDeadline.stop();
     for (TCPSocket* socket = myFirst; socket; socket = socket->myNext)
       scheduleFor(socket);

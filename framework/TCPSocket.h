@@ -56,6 +56,8 @@ class TCPSocket {
   void endWith(int code);
   // The connection is over, with this code: endWith in a later turn of the event loop.
   void endSoon(int code);
+  // endSoon was called, and the connection has not been closed since.
+  bool endIsPending() const { return myPendingEnd != 0 && !myClosed; }
   void sendPending();
   void finish();
   void handle(void (TCPSocket::*handler)());

@@ -100,15 +100,15 @@ bool MVPreferences::Save() {
     const std::optional<FolderItem> file = preferencesFile();
     if (!file)
       return false;
-    // Rather no write at all than one over settings that were never read.
-    if (myFileUnread && file->Exists())
-      kept = keepAside(*file);
-    if (!myFileUnread || !file->Exists()) {
+    // Rather no write at all than one over settings that were never read: such a file is kept
+    // aside first, and stays in the way when it cannot be.
+    const bool unreadFileStands = myFileUnread && file->Exists() && (kept = keepAside(*file)).IsNil();
+    if (!unreadFileStands) {
       myFileUnread = false;
       saved = XMLDictionary::SaveXML(myProperties, *file, true);
     }
   } catch (...) {
-    saved = false;
+    // Told below, as every failed save is.
   }
   if (saved) {
     mySaveFailureTold = false;

@@ -39,15 +39,9 @@ class GeometryWriter : public QObject {
     connect(&myTimer, &QTimer::timeout, this, [] { Application::Guarded([] { FlushPendingGeometry(); }); });
     connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
             [] { Application::Guarded([] { FlushPendingGeometry(); }); });
-    // A process told to end by a signal leaves no event loop: it ends where it stands, and a
-    // failure on the way has no crash path to go to.
+    // A process told to end by a signal leaves no event loop: it ends where it stands.
     if (TerminationSignals* termination = TerminationSignals::Instance())
-      connect(termination, &TerminationSignals::Terminating, this, [] {
-        try {
-          FlushPendingGeometry();
-        } catch (...) {
-        }
-      });
+      connect(termination, &TerminationSignals::Terminating, this, [] { FlushPendingGeometry(); });
   }
 
   void save(MVPreferences* prefs, const QString& key, const QString& value) {
