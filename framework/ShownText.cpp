@@ -24,4 +24,10 @@ QString ForLabel(const QString& text) {
   return Cut(text, kLabelLength);
 }
 
+QString ForAssistiveTechnology(QString text) {
+  if (text.contains(QChar(0)))
+    text.replace(QChar(0), QChar(0x2400));
+  return text;
+}
+
 }  // namespace ShownText

@@ -26,4 +26,9 @@ QString ForTitle(const QString& text);
 // A wrapping label or message box text: cut to kLabelLength.
 QString ForLabel(const QString& text);
 
+// Text handed to assistive technology: U+0000 shows as U+2400 (a visible "NUL"), since the
+// accessibility bus carries C strings and would end the text there. One character for one, so
+// offsets into the text stay those of the text shown.
+QString ForAssistiveTechnology(QString text);
+
 }  // namespace ShownText

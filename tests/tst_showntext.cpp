@@ -29,6 +29,23 @@ class ShownTextTest : public QObject {
     QCOMPARE(ShownText::ForTitle(huge).size(), ShownText::kTitleLength + 1);
     QCOMPARE(ShownText::ForTitle(QStringLiteral("a\r\nb\nc")), QStringLiteral("a  b c"));
   }
+
+  void assistiveTechnologyGetsNoNul_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("none") << QStringLiteral("plain") << QStringLiteral("plain");
+    QTest::newRow("inside") << QStringLiteral("nul[") + QChar(0) + QStringLiteral("]after")
+                            << QStringLiteral("nul[\u2400]after");
+    QTest::newRow("only") << QString(2, QChar(0)) << QStringLiteral("\u2400\u2400");
+  }
+  // The bus ends a text at its first NUL, so a reader would hear "nul[" of "nul[␀]after".
+  void assistiveTechnologyGetsNoNul() {
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    const QString shown = ShownText::ForAssistiveTechnology(text);
+    QCOMPARE(shown, expected);
+    QCOMPARE(shown.size(), text.size());
+  }
 };
 
 VETRANO_TEST_MAIN(ShownTextTest)
