@@ -374,22 +374,33 @@ class TestReportForms : public QObject {
       QVERIFY(server->received.startsWith("POST /emu.php HTTP/1.0\r\n"));
   }
 
+  // The production limits, asserted once; the tests below shorten them.
+  void postLimits() {
+    const ReportForm::PostLimits limits;
+    QCOMPARE(limits.limits.silenceMs, ReportForm::kPostTimeoutSeconds * 1000);
+    QCOMPARE(ReportForm::kPostTimeoutSeconds, 10);
+    QCOMPARE(limits.limits.wholeMs, 60 * 1000);
+    QCOMPARE(limits.quitGraceMs, 2000);
+  }
+
   void silentServerTimesOut() {
+    ReportForm::Limits().limits.silenceMs = 300;
     LoopbackServer server(LoopbackServer::Silent);
     MakerSite::SetBase(server.base());
     QElapsedTimer clock;
     clock.start();
     QCOMPARE(send(SendBugReport()), kNotSent);
-    // Ten seconds of silence; timers may fire a little early, never much.
-    QVERIFY2(clock.elapsed() >= 9000, qPrintable(QString::number(clock.elapsed())));
+    // Timers may fire a little early, never much.
+    QVERIFY2(clock.elapsed() >= 270, qPrintable(QString::number(clock.elapsed())));
     QTRY_VERIFY(server.peerClosed);
   }
 
   void tricklingServerKeptAlive() {
-    // Over twelve seconds in all, never more than three without data.
+    // Longer in all than the limit on silence, never that long without data.
+    ReportForm::Limits().limits.silenceMs = 1000;
     LoopbackServer server(LoopbackServer::Trickle);
     server.tricklePieces = {"HTTP/1.0 200 OK\r\n", "Content-Type: text/plain\r\n", "\r\n", "ok"};
-    server.trickleInterval = 3000;
+    server.trickleInterval = 300;
     MakerSite::SetBase(server.base());
     QCOMPARE(send(SendFeedback()), kThanks);
   }
