@@ -132,11 +132,11 @@ class TestGeometry : public QObject {
     TestSupport::recorded().clear();
   }
 
-  // On a first launch nothing is saved: the windows open at their minimum sizes, where their
+  // On a first launch nothing is saved: the windows open at their design sizes, where their
   // layouts put them, and showing them writes nothing.
   void firstLaunch() {
-    QCOMPARE(MainDebugWindow()->size(), QSize(150, 300));
-    QCOMPARE(DataInspectorWindow()->size(), QSize(300, 150));
+    QCOMPARE(MainDebugWindow()->size(), QSize(524, 445));
+    QCOMPARE(DataInspectorWindow()->size(), QSize(586, 360));
     QVERIFY(MainDebugWindow()->isVisible());
     MVTools::FlushPendingGeometry();
     for (const QString& postfix : {kWindowPostfixMainDebug, kWindowPostfixDataInspector}) {
@@ -152,12 +152,15 @@ class TestGeometry : public QObject {
     const QSize none(0, 0);
     const QSize layout(400, 300);
     QTest::newRow("saved") << "640,480" << QSize(150, 300) << QSize(640, 480);
-    QTest::newRow("none saved, minimums") << QString() << QSize(150, 300) << QSize(150, 300);
+    QTest::newRow("none saved, minimums") << QString() << QSize(150, 300) << layout;
     QTest::newRow("none saved, no minimums") << QString() << none << layout;
     QTest::newRow("below the minimum") << "10,10" << QSize(300, 150) << QSize(300, 150);
     QTest::newRow("0,0, minimum width 0") << "0,0" << QSize(0, 200) << layout;
+    QTest::newRow("0,0, minimums") << "0,0" << QSize(150, 300) << layout;
+    QTest::newRow("not found text as a value, minimums") << MVPreferences::kNotFound << QSize(150, 300) << layout;
+    QTest::newRow("0,1, minimums") << "0,1" << QSize(150, 300) << QSize(150, 300);
     QTest::newRow("negative width") << "-5,480" << QSize(100, 100) << QSize(100, 480);
-    QTest::newRow("letters, minimums") << "wide,tall" << QSize(150, 300) << QSize(150, 300);
+    QTest::newRow("letters, minimums") << "wide,tall" << QSize(150, 300) << layout;
     QTest::newRow("letters, no minimums") << "wide,tall" << none << layout;
     QTest::newRow("one field") << "640" << QSize(100, 120) << QSize(640, 120);
     QTest::newRow("one field, no minimums") << "640" << none << layout;
@@ -242,6 +245,15 @@ class TestGeometry : public QObject {
     QCOMPARE(inspector->width() == 320, keepsWidth);
     QCOMPARE(inspector->height() == 210, keepsHeight);
     inspector->Hide();
+  }
+
+  // Without a saved size a window keeps its layout's size, but not beyond the screen either.
+  void aLayoutSizeBeyondTheScreenIsCutToIt() {
+    KeptWindow window(uniquePostfix(), QSize(150, 150));
+    window.resize(9000, 7000);
+    window.RaiseOpen();
+    const QSize room = window.screen()->availableGeometry().size();
+    QCOMPARE(window.size(), QSize(9000, 7000).boundedTo(room));
   }
 
   void windowThatCannotBeResizedKeepsItsSize() {
