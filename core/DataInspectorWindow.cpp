@@ -1,6 +1,7 @@
 #include "core/DataInspectorWindow.h"
 
 #include "core/ListStripes.h"
+#include "core/MainDebugWindow.h"
 #include "framework/Application.h"
 #include "framework/Listbox.h"
 #include "prefs/MVPreferences.h"
@@ -73,6 +74,18 @@ void DataInspectorWindow::Open() {
 void DataInspectorWindow::Moved() { MVTools::SaveWindowPositionBasedOnPostfix(this, kWindowPostfixDataInspector); }
 
 void DataInspectorWindow::Resized() { MVTools::SaveWindowSizeBasedOnPostfix(this, kWindowPostfixDataInspector); }
+
+void DataInspectorWindow::setVisible(bool visible) {
+  // Shown for the first time with no saved place: left where the layout or a window manager puts
+  // it, it may lie over the console's menu bar and switch (without a window manager, both open at
+  // the screen's corner).
+  if (visible && isHidden() && !testAttribute(Qt::WA_Moved)) {
+    const class MainDebugWindow* console = MainDebugWindow();
+    if (console->isVisible())
+      PlaceClearOf(console, console->TopBand());
+  }
+  Window::setVisible(visible);
+}
 
 void DataInspectorWindow::AddVariable(const QString& name, const QString& value) {
   // The row's index from the model's count: the list's own count would hand every row to the

@@ -26,6 +26,7 @@ class DataInspectorWindow : public Window {
   void Open() override;
   void Moved() override;
   void Resized() override;
+  void setVisible(bool visible) override;
 
  private:
   Listbox* myList;

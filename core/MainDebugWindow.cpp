@@ -281,3 +281,9 @@ void MainDebugWindow::ShowMessage(const QString& text) {
 }
 
 void MainDebugWindow::ResetSwitch() { mySwitch->SetBackdrop(myOffButton); }
+
+QRect MainDebugWindow::TopBand() const {
+  const QRect frame = frameGeometry();
+  const int bandFoot = geometry().top() + contentsRect().top() + kBandHeight;
+  return QRect(frame.topLeft(), QPoint(frame.right(), bandFoot - 1));
+}

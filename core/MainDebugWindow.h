@@ -44,6 +44,9 @@ class MainDebugWindow : public Window {
   void ShowMessage(const QString& text);
   // Shows the listen switch as off, after a start of the listener failed.
   void ResetSwitch();
+  // In screen coordinates, the part of the window other windows are placed clear of: from the
+  // frame's top (title bar, menu bar) down to the foot of the band with the switch.
+  QRect TopBand() const;
 
   MVPHPDebugManager* myManager = nullptr;
   PicturePtr myOnButton;

@@ -6,9 +6,11 @@
 
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 
 #include <algorithm>
 #include <vector>
@@ -29,6 +31,19 @@ void bringToFront(Window* window) {
 }
 
 bool clickable(const QAbstractButton* button) { return button && button->isVisible() && button->isEnabled(); }
+
+// Between windows placed side by side, and between a window and what it must leave in sight.
+constexpr int kPlacementGap = 10;
+
+QMargins frameMarginsOf(const QWidget* w) {
+  const QRect frame = w->frameGeometry();
+  const QRect inner = w->geometry();
+  return QMargins(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+                  frame.bottom() - inner.bottom());
+}
+
+// Unlike qBound, the lower bound wins where the bounds cross.
+int clamped(int value, int lowest, int highest) { return std::max(lowest, std::min(value, highest)); }
 
 }  // namespace
 
@@ -176,6 +191,49 @@ QMultiHash<QString, Window::ClassMenuHandler>& Window::classMenuHandlers() {
 
 void Window::addClassMenuHandler(const QString& itemName, ClassMenuHandler handler) {
   classMenuHandlers().insert(itemName, std::move(handler));
+}
+
+void Window::PlaceClearOf(const QWidget* other, const QRect& keepClear) {
+  if (!other)
+    return;
+  const QRect beside = other->frameGeometry();
+  const QScreen* screen = QGuiApplication::screenAt(beside.center());
+  if (!screen)
+    screen = other->screen();
+  if (!screen || screen->availableGeometry().isEmpty())
+    return;
+  // A window that was never shown has no frame yet; the window manager gave other the best guess.
+  QMargins margins = frameMarginsOf(this);
+  if (margins.isNull())
+    margins = frameMarginsOf(other);
+  const QRect placed = Placement(size().grownBy(margins), minimumSize().grownBy(margins), beside, keepClear,
+                                 screen->availableGeometry());
+  const QSize inner = placed.size().shrunkBy(margins);
+  if (inner != size())
+    resize(inner);
+  move(placed.topLeft());
+}
+
+QRect Window::Placement(QSize frame, QSize minimum, const QRect& beside, const QRect& keepClear,
+                        const QRect& available) {
+  frame = frame.boundedTo(available.size());
+  const int lastLeft = available.right() + 1 - frame.width();
+  const int lastTop = available.bottom() + 1 - frame.height();
+  const auto fits = [&](int left) { return left >= available.left() && left <= lastLeft; };
+  const int top = clamped(beside.top(), available.top(), lastTop);
+  if (const int right = beside.right() + 1 + kPlacementGap; fits(right))
+    return QRect(QPoint(right, top), frame);
+  if (const int left = beside.left() - kPlacementGap - frame.width(); fits(left))
+    return QRect(QPoint(left, top), frame);
+  const int left = clamped(beside.left(), available.left(), lastLeft);
+  const int below = keepClear.bottom() + 1 + kPlacementGap;
+  if (below <= lastTop)
+    return QRect(QPoint(left, below), frame);
+  const int room = available.bottom() + 1 - below;
+  if (room > 0 && room >= minimum.height())
+    return QRect(QPoint(left, below), QSize(frame.width(), room));
+  // A screen too short to leave it in sight: as low as the window goes.
+  return QRect(QPoint(left, lastTop), frame);
 }
 
 std::function<bool()> Window::MenuHandler(const QString& itemName) {

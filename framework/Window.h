@@ -64,6 +64,16 @@ class Window : public QWidget {
   // window's default push button (QPushButton::setDefault) the same way.
   void SetCancelButton(QAbstractButton* button);
 
+  // Puts a window that is not yet on screen beside other, clear of keepClear (a part of other, in
+  // screen coordinates), within the room of other's screen: see Placement.
+  void PlaceClearOf(const QWidget* other, const QRect& keepClear);
+  // Where a window whose frame is frame (no smaller than minimum) goes on available, given
+  // another window's frame beside and a part of it, keepClear, that must stay in sight: to the
+  // right of beside where there is room, else to its left, else below keepClear, as short as
+  // needed to fit there but no shorter than minimum. Cut to available, never outside it.
+  static QRect Placement(QSize frame, QSize minimum, const QRect& beside, const QRect& keepClear,
+                         const QRect& available);
+
   // The framework's window list, frontmost first: the windows that exist, in the order they
   // were last shown or activated. Index 0 is the front window.
   static int WindowCount();

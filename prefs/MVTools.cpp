@@ -181,6 +181,12 @@ void SetWindowSizeBasedOnPostfix(Window* w, const QString& postfix) {
     return;
   int width = field(saved, 0);
   int height = field(saved, 1);
+  if (width == 0 && height == 0) {
+    // Nothing saved: the store's not-found text reads as 0,0. Raised to the minimum it would open
+    // the window at a size that cuts its controls; the size its layout gives it is the one meant.
+    width = w->width();
+    height = w->height();
+  }
   if (width < w->minimumWidth())
     width = w->minimumWidth();
   if (height < w->minimumHeight())

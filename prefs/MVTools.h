@@ -11,7 +11,8 @@ namespace MVTools {
 
 void SetWindowPositionBasedOnPostfix(Window* w, const QString& postfix);
 // A saved size is raised to the window's minimum size, but never beyond the room of the screen
-// the window is on.
+// the window is on. Without a saved size (or with one that reads as 0,0) the window keeps the
+// size its layout gave it, cut to the screen's room in the same way.
 void SetWindowSizeBasedOnPostfix(Window* w, const QString& postfix);
 // A move or resize is written to the preferences file at once, unless the same key was written
 // less than the write interval ago: during a drag, when each write would hold the event loop for

@@ -132,17 +132,86 @@ class TestGeometry : public QObject {
     TestSupport::recorded().clear();
   }
 
-  // On a first launch nothing is saved: the windows open at their minimum sizes, where their
-  // layouts put them, and showing them writes nothing.
+  // On a first launch nothing is saved: the windows open at their design sizes, the console where
+  // its layout puts it and the Data Inspector, once shown, where it leaves the console's menu bar
+  // and switch in sight. Showing them writes nothing.
   void firstLaunch() {
-    QCOMPARE(MainDebugWindow()->size(), QSize(150, 300));
-    QCOMPARE(DataInspectorWindow()->size(), QSize(300, 150));
-    QVERIFY(MainDebugWindow()->isVisible());
+    class MainDebugWindow* console = MainDebugWindow();
+    class DataInspectorWindow* inspector = DataInspectorWindow();
+    QCOMPARE(console->size(), QSize(524, 445));
+    QCOMPARE(inspector->size(), QSize(586, 360));
+    QVERIFY(console->isVisible());
+    // Without a window manager both would open at the screen's corner, one over the other.
+    QCOMPARE(console->pos(), QPoint(0, 0));
+    inspector->Show();
+    QVERIFY(QTest::qWaitForWindowExposed(inspector));
+    const QRect band = console->TopBand();
+    QVERIFY(band.contains(console->Control<QWidget>(QStringLiteral("toogleListenButton"))->geometry().translated(
+        console->geometry().topLeft())));
+    QVERIFY2(!inspector->frameGeometry().intersects(band),
+             qPrintable(QStringLiteral("the inspector at %1,%2 covers the band down to %3")
+                            .arg(inspector->x())
+                            .arg(inspector->y())
+                            .arg(band.bottom())));
+    QVERIFY(console->screen()->availableGeometry().contains(inspector->frameGeometry()));
+    QCOMPARE(inspector->size(), QSize(586, 360));
     MVTools::FlushPendingGeometry();
     for (const QString& postfix : {kWindowPostfixMainDebug, kWindowPostfixDataInspector}) {
       QCOMPARE(PreferencesFile::value(kPrefWindowPositionPrefix + postfix), std::nullopt);
       QCOMPARE(PreferencesFile::value(kPrefWindowSizePrefix + postfix), std::nullopt);
     }
+    // Hidden and shown again, it is where it was.
+    const QPoint placed = inspector->pos();
+    inspector->Hide();
+    inspector->Show();
+    QCOMPARE(inspector->pos(), placed);
+    inspector->Hide();
+  }
+
+  // Where a window is first shown beside another: here a Data Inspector's frame of 586 x 360
+  // (minimum 300 x 150) beside a console whose top 80 pixels must stay in sight.
+  void placement_data() {
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QRect>("beside");
+    QTest::addColumn<int>("bandFoot");  // the last row of the console kept in sight
+    QTest::addColumn<QRect>("placed");
+    const QSize frame(586, 360);
+    const QRect console(0, 0, 524, 445);
+    QTest::newRow("right of it") << QRect(0, 0, 1280, 800) << console << 79 << QRect(QPoint(534, 0), frame);
+    QTest::newRow("right of it, under a panel")
+        << QRect(0, 30, 1280, 770) << console.translated(0, 30) << 109 << QRect(QPoint(534, 30), frame);
+    QTest::newRow("right of it, raised to stay on the screen")
+        << QRect(0, 0, 1280, 800) << console.translated(0, 600) << 679 << QRect(QPoint(534, 440), frame);
+    QTest::newRow("left of it, at the screen's right edge")
+        << QRect(0, 0, 1280, 800) << console.translated(700, 100) << 179 << QRect(QPoint(104, 100), frame);
+    QTest::newRow("800x600: below the band") << QRect(0, 0, 800, 600) << console << 79 << QRect(QPoint(0, 90), frame);
+    QTest::newRow("800x600, console off the right edge: below the band, on the screen")
+        << QRect(0, 0, 800, 600) << console.translated(400, 50) << 129 << QRect(QPoint(214, 140), frame);
+    QTest::newRow("800x600, console off the left edge")
+        << QRect(0, 0, 800, 600) << console.translated(-300, 20) << 99 << QRect(QPoint(0, 110), frame);
+    QTest::newRow("640x480: shortened to fit below the band")
+        << QRect(0, 0, 640, 480) << QRect(0, 0, 524, 475) << 129 << QRect(0, 140, 586, 340);
+    QTest::newRow("narrower than the window: cut to the screen")
+        << QRect(0, 0, 500, 420) << QRect(0, 0, 500, 420) << 79 << QRect(0, 90, 500, 330);
+    QTest::newRow("too short to leave the band in sight: on the screen all the same")
+        << QRect(0, 0, 640, 250) << QRect(0, 0, 524, 250) << 109 << QRect(0, 0, 586, 250);
+    QTest::newRow("a second screen to the right")
+        << QRect(1280, 0, 1024, 768) << console.translated(1300, 20) << 99 << QRect(QPoint(1300, 110), frame);
+    QTest::newRow("a screen left of the main one")
+        << QRect(-1280, 0, 1280, 800) << console.translated(-1280, 0) << 79 << QRect(QPoint(-746, 0), frame);
+  }
+
+  void placement() {
+    QFETCH(QRect, available);
+    QFETCH(QRect, beside);
+    QFETCH(int, bandFoot);
+    QFETCH(QRect, placed);
+    const QRect band(beside.topLeft(), QPoint(beside.right(), bandFoot));
+    const QRect result = Window::Placement(QSize(586, 360), QSize(300, 150), beside, band, available);
+    QCOMPARE(result, placed);
+    QVERIFY(available.contains(result));
+    const bool roomBelowTheBand = available.bottom() - bandFoot >= 150;
+    QCOMPARE(!result.intersects(band), roomBelowTheBand || result.left() > beside.right());
   }
 
   void restoreSize_data() {
@@ -152,12 +221,15 @@ class TestGeometry : public QObject {
     const QSize none(0, 0);
     const QSize layout(400, 300);
     QTest::newRow("saved") << "640,480" << QSize(150, 300) << QSize(640, 480);
-    QTest::newRow("none saved, minimums") << QString() << QSize(150, 300) << QSize(150, 300);
+    QTest::newRow("none saved, minimums") << QString() << QSize(150, 300) << layout;
     QTest::newRow("none saved, no minimums") << QString() << none << layout;
     QTest::newRow("below the minimum") << "10,10" << QSize(300, 150) << QSize(300, 150);
     QTest::newRow("0,0, minimum width 0") << "0,0" << QSize(0, 200) << layout;
+    QTest::newRow("0,0, minimums") << "0,0" << QSize(150, 300) << layout;
+    QTest::newRow("not found text as a value, minimums") << MVPreferences::kNotFound << QSize(150, 300) << layout;
+    QTest::newRow("0,1, minimums") << "0,1" << QSize(150, 300) << QSize(150, 300);
     QTest::newRow("negative width") << "-5,480" << QSize(100, 100) << QSize(100, 480);
-    QTest::newRow("letters, minimums") << "wide,tall" << QSize(150, 300) << QSize(150, 300);
+    QTest::newRow("letters, minimums") << "wide,tall" << QSize(150, 300) << layout;
     QTest::newRow("letters, no minimums") << "wide,tall" << none << layout;
     QTest::newRow("one field") << "640" << QSize(100, 120) << QSize(640, 120);
     QTest::newRow("one field, no minimums") << "640" << none << layout;
@@ -242,6 +314,15 @@ class TestGeometry : public QObject {
     QCOMPARE(inspector->width() == 320, keepsWidth);
     QCOMPARE(inspector->height() == 210, keepsHeight);
     inspector->Hide();
+  }
+
+  // Without a saved size a window keeps its layout's size, but not beyond the screen either.
+  void aLayoutSizeBeyondTheScreenIsCutToIt() {
+    KeptWindow window(uniquePostfix(), QSize(150, 150));
+    window.resize(9000, 7000);
+    window.RaiseOpen();
+    const QSize room = window.screen()->availableGeometry().size();
+    QCOMPARE(window.size(), QSize(9000, 7000).boundedTo(room));
   }
 
   void windowThatCannotBeResizedKeepsItsSize() {
