@@ -104,11 +104,7 @@ QByteArray HTTPSocket::runSynchronously(const QByteArray& method, const QString&
   myWait = nullptr;
   if (!myDone)
     timeOut(Expiry::Quit);
-  if (myErrorCode != 0)
-    return {};
-  HTTPWire::Reply reply = HTTPWire::ParseReply(std::exchange(myReply, QByteArray()));
-  myStatus = reply.status;
-  return keepContent ? reply.content : QByteArray();
+  return std::exchange(myContent, QByteArray());
 }
 
 bool HTTPSocket::start(const QByteArray& method, const QString& url, const Limits& limits) {
@@ -116,6 +112,7 @@ bool HTTPSocket::start(const QByteArray& method, const QString& url, const Limit
   ++myRun;
   myUrl = url;
   myReply.clear();
+  myContent.clear();
   myErrorCode = 0;
   myStatus = 0;
   myExpiry = Expiry::None;
@@ -229,18 +226,26 @@ void HTTPSocket::finishPage() {
     finishWithError(OutOfMemory);
     return;
   }
+  HTTPWire::Reply reply = HTTPWire::ParseReply(std::exchange(myReply, QByteArray()));
+  myStatus = reply.status;
+  // A caller that keeps the content reads it as the whole reply; one that drops it reads the
+  // status line alone, wherever the rest ended.
+  if (keepContent && reply.framing != HTTPWire::Framing::Whole) {
+    finishWithError(reply.framing == HTTPWire::Framing::Cut ? ReplyCut : ReplyMalformed);
+    return;
+  }
+  if (!keepContent)
+    reply.content.clear();
   myDone = true;
   myErrorCode = 0;
   mySilenceTimer.stop();
   myWholeTimer.stop();
   stopWaiting();
   dropSocket();
-  if (myAsync) {
-    HTTPWire::Reply reply = HTTPWire::ParseReply(std::exchange(myReply, QByteArray()));
-    if (!keepContent)
-      reply.content.clear();
+  if (myAsync)
     Q_EMIT PageReceived(myUrl, reply.status, reply.headers, reply.content);
-  }
+  else
+    myContent = std::move(reply.content);
 }
 
 void HTTPSocket::finishWithError(int code) {

@@ -28,6 +28,11 @@ class HTTPSocket : public QObject {
   static constexpr int AddressInUse = 105;
   static constexpr int OutOfMemory = 108;
   static constexpr int TimedOut = -1;
+  // The reply, its content kept, ended before the end its head announced (its length or its last
+  // chunk), or inside its head.
+  static constexpr int ReplyCut = -2;
+  // The end the reply's head announced cannot be read (see HTTPWire::Framing).
+  static constexpr int ReplyMalformed = -3;
 
   // What the start of a reply holds at most when the content is not kept: the status line and
   // the headers of any real server.
@@ -50,7 +55,8 @@ class HTTPSocket : public QObject {
   // user input meanwhile.
   bool yield = false;
   // When false, only the start of the reply is held (kHeadBytes), enough for its status: for
-  // callers that drop the body, whatever its size. The calls then return no body.
+  // callers that drop the body, whatever its size. The calls then return no body, and a reply
+  // that ends before its announced end is not told apart.
   bool keepContent = true;
   // When 0 or more, a quit of the application asked for while a request runs leaves the request
   // this many milliseconds at most; then it ends as a time-out (Expiry::Quit). When negative, a
@@ -69,12 +75,12 @@ class HTTPSocket : public QObject {
   QByteArray Post(const QString& url, const Limits& limits);
 
   // 0 when the server closed after its reply, the socket error number when an error came before
-  // any connection existed, -1 after a time-out.
+  // any connection existed, -1 after a time-out; with the content kept, ReplyCut or
+  // ReplyMalformed when the reply did not come whole, and OutOfMemory when it was too large.
   int ErrorCode() const { return myErrorCode; }
   // After a time-out, the limit that ended the request; Expiry::None otherwise.
   Expiry ExpiredLimit() const { return myExpiry; }
-  // The status code of the reply to the last synchronous request; 0 when no reply with a status
-  // line came.
+  // The status code of the reply to the last request; 0 when no reply with a status line came.
   int HTTPStatusCode() const { return myStatus; }
   // The most bytes of a reply held at once during the last request.
   qsizetype PeakReplyBytes() const { return myPeakReplyBytes; }
@@ -90,7 +96,8 @@ class HTTPSocket : public QObject {
  Q_SIGNALS:
   void PageReceived(const QString& url, int status, const InternetHeaders& headers,
                     const QByteArray& content);
-  // Only while no connection is up, or after a time-out of a request with limits.
+  // Only while no connection is up, after a time-out of a request with limits, or, with the
+  // content kept, when the reply did not come whole or was too large.
   void Error(int code);
 
  private:
@@ -118,6 +125,8 @@ class HTTPSocket : public QObject {
   QString myUrl;
   QByteArray myRequest;
   QByteArray myReply;
+  // The body of the last synchronous request's reply.
+  QByteArray myContent;
   bool myAsync = false;
   bool myConnected = false;
   bool myDone = true;

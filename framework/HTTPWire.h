@@ -27,15 +27,28 @@ QByteArray EncodeForm(const FormData& form);
 // The Host header names the port when it is not 80.
 QByteArray BuildRequest(const QByteArray& method, const QUrl& url, const QByteArray& body);
 
+// How a reply ended, against the end its head announces.
+enum class Framing {
+  // At its announced length or its last chunk; where the head announces no end, at the close.
+  Whole,
+  // The connection ended first: inside the head, short of the announced length, or before the
+  // last chunk.
+  Cut,
+  // The announced end cannot be read: a length that is no number, lengths that disagree, a
+  // chunk size that is no number, a chunk without its line end.
+  Malformed,
+};
+
 struct Reply {
   int status = 0;
   InternetHeaders headers;
+  // The body: chunks joined, and no more than the announced length.
   QByteArray content;
+  Framing framing = Framing::Whole;
 };
 
-// Splits a complete reply into status, headers and body. Bytes that do not start with a status
-// line are taken as a bare body with status 0; a reply without the empty line after its headers
-// has an empty body.
+// Splits the bytes a server sent until it closed the connection into status, headers and body.
+// Bytes that do not start with a status line are taken as a bare body with status 0.
 Reply ParseReply(const QByteArray& bytes);
 
 }  // namespace HTTPWire

@@ -195,6 +195,12 @@ void MacPADVersionCheckSocket::HandleError(int code) {
     }
   }
   switch (code) {
+    case ReplyCut:
+      returnError(SocketFailure, kCutReplyText);
+      break;
+    case ReplyMalformed:
+      returnError(SocketFailure, kBadReplyText);
+      break;
     case HostNotFound:
       returnError(SocketFailure, QStringLiteral("Server not found"));
       break;

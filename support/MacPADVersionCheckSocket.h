@@ -28,10 +28,12 @@ class MacPADVersionCheckSocket : public HTTPSocket {
   static constexpr int kDefaultSilenceLimitMs = 30 * 1000;
   static constexpr int kDefaultWholeLimitMs = 5 * 60 * 1000;
   static constexpr int kDefaultQuitGraceMs = 2000;
-  // The texts of the checks that a limit ended, as socket failures.
+  // The texts of the checks that a limit ended, or that got no whole reply, as socket failures.
   static inline const QString kNoAnswerText = QStringLiteral("The server did not answer in time");
   static inline const QString kTooLongText = QStringLiteral("The server took too long to send the version list");
   static inline const QString kQuitText = QStringLiteral("The check was stopped, the application quits");
+  static inline const QString kCutReplyText = QStringLiteral("The server's reply was cut short");
+  static inline const QString kBadReplyText = QStringLiteral("The server's reply could not be read");
 
   explicit MacPADVersionCheckSocket(QObject* parent = nullptr);
 

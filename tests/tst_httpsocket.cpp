@@ -82,24 +82,30 @@ class TestHTTPSocket : public QObject {
     QTest::addColumn<int>("status");
     QTest::addColumn<QStringList>("headers");
     QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("framing");
+    const int whole = int(HTTPWire::Framing::Whole);
+    const int cut = int(HTTPWire::Framing::Cut);
     QTest::newRow("ordinary") << QByteArray("HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nX-A:  b : c \r\n\r\n<x/>\r\n")
-                              << 200 << QStringList{"Content-Type=text/xml", "X-A=b : c"} << QByteArray("<x/>\r\n");
+                              << 200 << QStringList{"Content-Type=text/xml", "X-A=b : c"} << QByteArray("<x/>\r\n")
+                              << whole;
     QTest::newRow("bare line feeds") << QByteArray("HTTP/1.0 404 Not Found\nA: 1\n\nbody")
-                                     << 404 << QStringList{"A=1"} << QByteArray("body");
+                                     << 404 << QStringList{"A=1"} << QByteArray("body") << whole;
     QTest::newRow("body keeps its blank lines") << QByteArray("HTTP/1.0 200 OK\r\n\r\n\r\n\r\nx")
-                                                << 200 << QStringList{} << QByteArray("\r\n\r\nx");
+                                                << 200 << QStringList{} << QByteArray("\r\n\r\nx") << whole;
     QTest::newRow("no status line") << QByteArray("just text\r\n\r\nmore") << 0 << QStringList{}
-                                    << QByteArray("just text\r\n\r\nmore");
+                                    << QByteArray("just text\r\n\r\nmore") << whole;
     QTest::newRow("head never ends") << QByteArray("HTTP/1.0 500 Oops\r\nA: 1") << 500 << QStringList{"A=1"}
-                                     << QByteArray();
+                                     << QByteArray() << cut;
+    QTest::newRow("head ends in a lone CR") << QByteArray("HTTP/1.0 200 OK\r\nA: 1\r\n\r") << 200
+                                            << QStringList{"A=1"} << QByteArray() << cut;
     QTest::newRow("status not a number") << QByteArray("HTTP/1.0 abc\r\n\r\nx") << 0 << QStringList{}
-                                         << QByteArray("x");
-    QTest::newRow("status line alone") << QByteArray("HTTP/1.0") << 0 << QStringList{} << QByteArray();
+                                         << QByteArray("x") << whole;
+    QTest::newRow("status line alone") << QByteArray("HTTP/1.0") << 0 << QStringList{} << QByteArray() << cut;
     QTest::newRow("long status digits") << QByteArray("HTTP/1.0 99999999999\r\n\r\n") << 999 << QStringList{}
-                                        << QByteArray();
+                                        << QByteArray() << whole;
     QTest::newRow("lines without colon skipped") << QByteArray("HTTP/1.0 204 No\r\nnonsense\r\n: empty\r\nB:2\r\n\r\n")
-                                                 << 204 << QStringList{"B=2"} << QByteArray();
-    QTest::newRow("empty") << QByteArray() << 0 << QStringList{} << QByteArray();
+                                                 << 204 << QStringList{"B=2"} << QByteArray() << whole;
+    QTest::newRow("empty") << QByteArray() << 0 << QStringList{} << QByteArray() << whole;
   }
 
   void replyParsing() {
@@ -114,6 +120,100 @@ class TestHTTPSocket : public QObject {
       got << reply.headers.Name(i) + '=' + reply.headers.Value(i);
     QCOMPARE(got, headers);
     QCOMPARE(reply.content, content);
+    QTEST(int(reply.framing), "framing");
+  }
+
+  // Where the body ends: at the announced length, at the last chunk, or, announced nothing, at
+  // the close.
+  void replyBodyEnd_data() {
+    QTest::addColumn<QByteArray>("head");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("framing");
+    const int whole = int(HTTPWire::Framing::Whole);
+    const int cut = int(HTTPWire::Framing::Cut);
+    const int malformed = int(HTTPWire::Framing::Malformed);
+    const QByteArray chunked = "Transfer-Encoding: chunked\r\n";
+
+    QTest::newRow("no length") << QByteArray() << QByteArray("abc") << QByteArray("abc") << whole;
+    QTest::newRow("length exact") << QByteArray("Content-Length: 3\r\n") << QByteArray("abc") << QByteArray("abc") << whole;
+    QTest::newRow("length, body short") << QByteArray("Content-Length: 4\r\n") << QByteArray("abc") << QByteArray("abc")
+                                        << cut;
+    QTest::newRow("length, no body") << QByteArray("Content-Length: 1\r\n") << QByteArray() << QByteArray() << cut;
+    QTest::newRow("length, more sent") << QByteArray("Content-Length: 2\r\n") << QByteArray("abc") << QByteArray("ab")
+                                       << whole;
+    QTest::newRow("length 0, more sent") << QByteArray("Content-Length: 0\r\n") << QByteArray("abc") << QByteArray()
+                                         << whole;
+    QTest::newRow("name in any case, leading zeros") << QByteArray("content-LENGTH:  003 \r\n") << QByteArray("abcd")
+                                                     << QByteArray("abc") << whole;
+    QTest::newRow("the same length twice") << QByteArray("Content-Length: 3\r\nContent-Length: 3\r\n")
+                                           << QByteArray("abc") << QByteArray("abc") << whole;
+    QTest::newRow("the same length in a list") << QByteArray("Content-Length: 3, 3\r\n") << QByteArray("abc")
+                                               << QByteArray("abc") << whole;
+    QTest::newRow("lengths that disagree") << QByteArray("Content-Length: 3\r\nContent-Length: 2\r\n")
+                                           << QByteArray("abc") << QByteArray() << malformed;
+    QTest::newRow("lengths that disagree in a list") << QByteArray("Content-Length: 3,2\r\n") << QByteArray("abc")
+                                                     << QByteArray() << malformed;
+    QTest::newRow("length with a sign") << QByteArray("Content-Length: +3\r\n") << QByteArray("abc") << QByteArray()
+                                        << malformed;
+    QTest::newRow("negative length") << QByteArray("Content-Length: -1\r\n") << QByteArray("abc") << QByteArray()
+                                     << malformed;
+    QTest::newRow("length not a number") << QByteArray("Content-Length: 3 bytes\r\n") << QByteArray("abc")
+                                         << QByteArray() << malformed;
+    QTest::newRow("empty length") << QByteArray("Content-Length:\r\n") << QByteArray("abc") << QByteArray()
+                                  << malformed;
+    QTest::newRow("length beyond 64 bits") << QByteArray("Content-Length: 99999999999999999999\r\n")
+                                           << QByteArray("abc") << QByteArray() << malformed;
+    QTest::newRow("length of 63 bits") << QByteArray("Content-Length: 9223372036854775807\r\n") << QByteArray("abc")
+                                       << QByteArray("abc") << cut;
+
+    QTest::newRow("chunked") << chunked << QByteArray("3\r\nabc\r\n1\r\nd\r\n0\r\n\r\n") << QByteArray("abcd") << whole;
+    QTest::newRow("chunked, bare line feeds, upper-case hex, extensions, trailer")
+        << QByteArray("Transfer-Encoding: Chunked\r\n")
+        << QByteArray("A;name=v\nabcdefghij\n00b \t; x\r\nklmnopqrstu\r\n000\r\nTrailer: t\r\n\r\n")
+        << QByteArray("abcdefghijklmnopqrstu") << whole;
+    QTest::newRow("chunked, nothing after the last chunk's line") << chunked << QByteArray("1\r\na\r\n0\r\n")
+                                                                  << QByteArray("a") << whole;
+    QTest::newRow("chunked, bytes after the last chunk dropped") << chunked << QByteArray("1\r\na\r\n0\r\n\r\nbcd")
+                                                                 << QByteArray("a") << whole;
+    QTest::newRow("chunked over a length") << "Content-Length: 100\r\n" + chunked << QByteArray("1\r\na\r\n0\r\n\r\n")
+                                           << QByteArray("a") << whole;
+    QTest::newRow("chunked last of the codings") << QByteArray("Transfer-Encoding: gzip, chunked\r\n")
+                                                 << QByteArray("1\r\na\r\n0\r\n\r\n") << QByteArray("a") << whole;
+    QTest::newRow("another coding: up to the close, length or not")
+        << QByteArray("Transfer-Encoding: gzip\r\nContent-Length: 100\r\n") << QByteArray("1\r\na") << QByteArray("1\r\na")
+        << whole;
+    QTest::newRow("chunked, no chunk at all") << chunked << QByteArray() << QByteArray() << cut;
+    QTest::newRow("chunked, last chunk missing") << chunked << QByteArray("3\r\nabc\r\n") << QByteArray("abc") << cut;
+    QTest::newRow("chunked, size line unfinished") << chunked << QByteArray("3\r\nabc\r\n0") << QByteArray("abc") << cut;
+    QTest::newRow("chunked, cut inside a chunk") << chunked << QByteArray("3\r\nabc\r\n5\r\nde") << QByteArray("abcde")
+                                                 << cut;
+    QTest::newRow("chunked, cut before a chunk's line end") << chunked << QByteArray("3\r\nabc") << QByteArray("abc")
+                                                            << cut;
+    QTest::newRow("chunked, cut inside a chunk's line end") << chunked << QByteArray("3\r\nabc\r") << QByteArray("abc")
+                                                            << cut;
+    QTest::newRow("chunked, size not hexadecimal") << chunked << QByteArray("3\r\nabc\r\ng\r\nx\r\n0\r\n\r\n")
+                                                   << QByteArray("abc") << malformed;
+    QTest::newRow("chunked, size empty") << chunked << QByteArray("\r\nabc\r\n0\r\n\r\n") << QByteArray() << malformed;
+    QTest::newRow("chunked, size after blanks") << chunked << QByteArray(" 3\r\nabc\r\n0\r\n\r\n") << QByteArray()
+                                                << malformed;
+    QTest::newRow("chunked, size with a sign") << chunked << QByteArray("-3\r\nabc\r\n0\r\n\r\n") << QByteArray()
+                                               << malformed;
+    QTest::newRow("chunked, size and more") << chunked << QByteArray("3 x\r\nabc\r\n0\r\n\r\n") << QByteArray()
+                                            << malformed;
+    QTest::newRow("chunked, size beyond 64 bits") << chunked << QByteArray("10000000000000000\r\nabc") << QByteArray()
+                                                  << malformed;
+    QTest::newRow("chunked, chunk longer than its size") << chunked << QByteArray("2\r\nabc\r\n0\r\n\r\n")
+                                                         << QByteArray("ab") << malformed;
+  }
+
+  void replyBodyEnd() {
+    QFETCH(QByteArray, head);
+    QFETCH(QByteArray, body);
+    const HTTPWire::Reply reply = HTTPWire::ParseReply("HTTP/1.1 200 OK\r\n" + head + "\r\n" + body);
+    QCOMPARE(reply.status, 200);
+    QTEST(reply.content, "content");
+    QTEST(int(reply.framing), "framing");
   }
 
   void headerLookup() {
@@ -218,6 +318,71 @@ class TestHTTPSocket : public QObject {
     socket.yield = true;
     QCOMPARE(socket.Get(server.url("/"), 5), QByteArray("partial"));
     QCOMPARE(socket.ErrorCode(), 0);
+  }
+
+  // A caller that keeps the content gets it only whole; one that drops it reads the status line
+  // of whatever came, as the report forms do.
+  void replyNotWhole_data() {
+    QTest::addColumn<bool>("async");
+    QTest::addColumn<bool>("keepContent");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<int>("errorCode");
+    QTest::addColumn<QByteArray>("content");
+    const int answer = LoopbackServer::Answer;
+    const int reset = LoopbackServer::ResetAfterReply;
+    const QByteArray shortReply = "HTTP/1.0 200 OK\r\nContent-Length: 100000\r\n\r\nhalf";
+    const QByteArray chunkedHead = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
+    for (const bool async : {false, true}) {
+      const char* how = async ? "async" : "sync";
+      QTest::addRow("%s: short of its length, closed", how) << async << true << answer << shortReply
+                                                             << int(HTTPSocket::ReplyCut) << QByteArray();
+      QTest::addRow("%s: short of its length, reset", how) << async << true << reset << shortReply
+                                                            << int(HTTPSocket::ReplyCut) << QByteArray();
+      QTest::addRow("%s: last chunk missing", how) << async << true << answer << chunkedHead + "4\r\nhalf\r\n"
+                                                    << int(HTTPSocket::ReplyCut) << QByteArray();
+      QTest::addRow("%s: chunk size no number", how) << async << true << answer << chunkedHead + "x\r\nhalf\r\n0\r\n\r\n"
+                                                      << int(HTTPSocket::ReplyMalformed) << QByteArray();
+      QTest::addRow("%s: chunks whole", how) << async << true << answer << chunkedHead + "2\r\nha\r\n2\r\nlf\r\n0\r\n\r\n"
+                                              << 0 << QByteArray("half");
+      QTest::addRow("%s: length exact, then a reset", how)
+          << async << true << reset << QByteArray("HTTP/1.0 200 OK\r\nContent-Length: 4\r\n\r\nhalf") << 0
+          << QByteArray("half");
+      QTest::addRow("%s: content dropped, short of its length", how) << async << false << answer << shortReply << 0
+                                                                      << QByteArray();
+    }
+  }
+
+  void replyNotWhole() {
+    QFETCH(bool, async);
+    QFETCH(bool, keepContent);
+    QFETCH(int, mode);
+    QFETCH(QByteArray, reply);
+    QFETCH(int, errorCode);
+    LoopbackServer server(LoopbackServer::Mode(mode), reply);
+    HTTPSocket socket;
+    socket.yield = true;
+    socket.keepContent = keepContent;
+    QList<int> errors;
+    QList<QByteArray> pages;
+    connect(&socket, &HTTPSocket::Error, this, [&errors](int code) { errors << code; });
+    connect(&socket, &HTTPSocket::PageReceived, this,
+            [&pages](const QString&, int, const InternetHeaders&, const QByteArray& content) { pages << content; });
+    if (async) {
+      socket.Get(server.url("/"));
+      QTRY_VERIFY(errors.size() + pages.size() > 0);
+      QTest::qWait(50);
+      QCOMPARE(errors, errorCode ? QList<int>{errorCode} : QList<int>());
+      if (!errorCode)
+        QTEST(pages.value(0), "content");
+      QCOMPARE(pages.size() + errors.size(), 1);
+    } else {
+      QTEST(socket.Get(server.url("/"), 5), "content");
+      QVERIFY(errors.isEmpty() && pages.isEmpty());
+    }
+    QTEST(socket.ErrorCode(), "errorCode");
+    // The status line came whole, whatever became of the rest.
+    QCOMPARE(socket.HTTPStatusCode(), 200);
   }
 
   void refusedConnection() {

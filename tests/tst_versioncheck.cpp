@@ -16,6 +16,8 @@
 #include <QTextDocument>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace {
 
 using Socket = MacPADVersionCheckSocket;
@@ -50,6 +52,22 @@ const QByteArray kFullList = plist(entry("productVersion", "2.1") + entry("produ
                                    entry("productPageURL", "http://www.morvane.example/vetrano/") +
                                    downloads({"http://www.morvane.example/downloads/Vetrano-2.1.dmg",
                                               "http://mirror.example/Vetrano-2.1.dmg"}));
+
+// A reply head with the given header lines (each ending in CR LF) and its empty line.
+QByteArray head(const QByteArray& fields) { return "HTTP/1.0 200 OK\r\nContent-Type: text/xml\r\n" + fields + "\r\n"; }
+
+QByteArray lengthField(qsizetype length) { return "Content-Length: " + QByteArray::number(length) + "\r\n"; }
+
+// The body in chunks of a few bytes, so that chunk edges fall inside keys and values.
+QByteArray chunked(const QByteArray& body, bool lastChunk = true) {
+  QByteArray encoded;
+  for (qsizetype at = 0; at < body.size(); at += 7)
+    encoded += QByteArray::number(std::min<qsizetype>(7, body.size() - at), 16) + "\r\n" + body.mid(at, 7) + "\r\n";
+  return lastChunk ? encoded + "0\r\n\r\n" : encoded;
+}
+
+// The full list up to the middle of its release notes: the version is there, the notes' end is not.
+const QByteArray kHalfList = kFullList.left(kFullList.indexOf("console."));
 
 // What a check left in the socket, and the Finished codes it raised.
 struct Outcome {
@@ -262,6 +280,65 @@ class TestVersionCheck : public QObject {
     QCOMPARE(socket.DownloadURL(-1), QString());
     QCOMPARE(socket.DownloadURL(o.downloads.size()), QString());
     QVERIFY(server.received.startsWith("GET /vetrano/version.plist HTTP/1.0\r\n"));
+  }
+
+  // A reply is read as far as its head says it goes: a reply that ends before that is a failed
+  // check, never a list read from what happened to come.
+  void replyFraming_data() {
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("notes");
+    const int answer = LoopbackServer::Answer;
+    const int reset = LoopbackServer::ResetAfterReply;
+    const QString found = QStringLiteral("New version found");
+    const QString notes = QStringLiteral("Faster console.");
+    const qsizetype whole = kFullList.size();
+
+    QTest::newRow("length as announced") << answer << head(lengthField(whole)) + kFullList << 5 << found << notes;
+    QTest::newRow("length announced, half sent, closed")
+        << answer << head(lengthField(100000)) + kHalfList << 2 << Socket::kCutReplyText << "";
+    QTest::newRow("length announced, half sent, reset")
+        << reset << head(lengthField(whole)) + kHalfList << 2 << Socket::kCutReplyText << "";
+    QTest::newRow("head cut short") << answer << QByteArray("HTTP/1.0 200 OK\r\nContent-Type: text/xml\r\n") << 2
+                                    << Socket::kCutReplyText << "";
+    // Bytes beyond the announced length are no part of the reply.
+    QTest::newRow("more than announced")
+        << answer << head(lengthField(kFullList.indexOf("<key>productReleaseNotes"))) + kFullList << 5 << found << "";
+    QTest::newRow("the same length twice")
+        << answer << head(lengthField(whole) + lengthField(whole)) + kFullList << 5 << found << notes;
+    QTest::newRow("lengths that disagree")
+        << answer << head(lengthField(whole) + lengthField(whole - 1)) + kFullList << 2 << Socket::kBadReplyText << "";
+    QTest::newRow("length no number") << answer << head("Content-Length: 4e2\r\n") + kFullList << 2
+                                      << Socket::kBadReplyText << "";
+    QTest::newRow("no length, whole at the close") << answer << head("") + kFullList << 5 << found << notes;
+    // Nothing tells where such a reply ends but the close: it is read as it came.
+    QTest::newRow("no length, half at the close") << answer << head("") + kHalfList << 5 << found << "";
+    QTest::newRow("chunked") << answer << head("Transfer-Encoding: chunked\r\n") + chunked(kFullList) << 5 << found
+                             << notes;
+    QTest::newRow("chunked, last chunk missing")
+        << answer << head("Transfer-Encoding: chunked\r\n") + chunked(kFullList, false) << 2 << Socket::kCutReplyText
+        << "";
+    QTest::newRow("chunked, cut inside a chunk")
+        << reset << head("Transfer-Encoding: chunked\r\n") + chunked(kFullList).left(200) << 2
+        << Socket::kCutReplyText << "";
+    QTest::newRow("chunked, size no number")
+        << answer << head("Transfer-Encoding: chunked\r\n") + "zz\r\n" + chunked(kFullList) << 2 << Socket::kBadReplyText
+        << "";
+  }
+
+  void replyFraming() {
+    QFETCH(int, mode);
+    QFETCH(QByteArray, reply);
+    QFETCH(int, code);
+    LoopbackServer server(LoopbackServer::Mode(mode), reply);
+    Socket socket;
+    const Outcome o = check(socket, server.url(kListPath));
+    QCOMPARE(o.codes, QList<int>{code});
+    QTEST(o.message, "message");
+    QTEST(o.notes, "notes");
+    QCOMPARE(o.version, code == 5 ? QStringLiteral("2.1") : QString());
   }
 
   void installedVersionLowerCased() {
@@ -622,6 +699,20 @@ class TestVersionCheck : public QObject {
     QCOMPARE(shown(window, "productURLText"), fits ? QString::fromLatin1(address) : QString());
     QCOMPARE(enabled(window, "OpenDownloadButton"), fits);
     QCOMPARE(enabled(window, "OpenInfoPageButton"), fits);
+  }
+
+  // The list the server meant to send never came whole: the window says so where it shows every
+  // result, and shows no version or notes read from the part that came.
+  void cutReplyShownAsAFailure() {
+    LoopbackServer server(LoopbackServer::Answer, head(lengthField(100000)) + kHalfList);
+    MakerSite::SetBase(server.base());
+    class CheckVersionWindow* window = freshWindow();
+    clickCheckAndWait(window);
+    QCOMPARE(shown(window, "MessageField"), Socket::kCutReplyText);
+    QCOMPARE(shown(window, "VersionText"), QString());
+    QCOMPARE(shown(window, "ReleaseNotesField"), QString());
+    QVERIFY(!control<ChasingArrows>(window, "ProgressIndicator")->isVisible());
+    QVERIFY(window->Close());
   }
 
   void unansweredChecksEndTheBusyState_data() {
