@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QScopeGuard>
+#include <QSocketNotifier>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
@@ -120,6 +121,34 @@ class BulkAnswer : public TCPSocket {
 class BulkServer : public ServerSocket {
  protected:
   TCPSocket* AddSocket() override { return new BulkAnswer; }
+};
+
+// A listener with one place whose connections answer once "</end>" has come, and never end on
+// their own.
+class OnePlaceAnswer : public TCPSocket {
+ protected:
+  void DataAvailable() override {
+    myData += ReadAll();
+    if (myData.contains("</end>")) {
+      Write("ok");
+      Close();
+    }
+  }
+
+ private:
+  QByteArray myData;
+};
+
+class OnePlaceServer : public ServerSocket {
+ public:
+  OnePlaceServer() {
+    MaximumSocketsConnected = 1;
+    MinimumSocketsAvailable = 1;
+    YieldAfterMilliseconds = 0;
+  }
+
+ protected:
+  TCPSocket* AddSocket() override { return new OnePlaceAnswer; }
 };
 
 // Counts the turns of the event loop while it lives: one posted event per turn, which posts the
@@ -520,6 +549,55 @@ class MessageChannelTest : public QObject {
       QCOMPARE(QByteArray(answer), QByteArray("ok"));
     }
     peers.clear();
+  }
+
+  // The listener stops while the connection that was to give way to a newcomer waits for its
+  // end: nobody waits for its place any more, and it goes on reading to the end of its document.
+  void connectionToldToGiveWayGoesOnWhenTheListenerStops() {
+    OnePlaceServer server;
+    server.Port = TestSupport::freePort();
+    QVERIFY(server.Listen());
+    const sockaddr_in address = loopback(quint16(server.Port));
+    const int stalled = ::socket(AF_INET, SOCK_STREAM, 0);
+    const int newcomer = ::socket(AF_INET, SOCK_STREAM, 0);
+    int trigger[2] = {-1, -1};
+    QCOMPARE(::socketpair(AF_UNIX, SOCK_STREAM, 0, trigger), 0);
+    const auto closeAll = qScopeGuard([&] {
+      for (int fd : {stalled, newcomer, trigger[0], trigger[1]})
+        ::close(fd);
+    });
+    QCOMPARE(::connect(stalled, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    QCOMPARE(::send(stalled, "part one", 8, kNoSignal), ssize_t(8));
+    QTRY_COMPARE(server.ActiveConnections(), 1);
+    QTest::qWait(50);
+
+    // Served after the listener within one turn: the listener stops once the stalled one has been
+    // told to give way, before that end comes in the next turn.
+    QSocketNotifier stop(trigger[0], QSocketNotifier::Read);
+    connect(&stop, &QSocketNotifier::activated, &server, [&] {
+      stop.setEnabled(false);
+      server.StopListening();
+    });
+    QCOMPARE(::connect(newcomer, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    QCOMPARE(::send(trigger[1], "x", 1, kNoSignal), ssize_t(1));
+    QTRY_VERIFY(!stop.isEnabled());
+
+    // Accepted and then let go by the stop, the newcomer sees an orderly close; one still in the
+    // kernel's queue when the listener closed would see a reset instead.
+    char byte = 0;
+    const ssize_t got = ::recv(newcomer, &byte, 1, 0);
+    if (got < 0 && errno == ECONNRESET)
+      QSKIP("the event loop served the stop before the newcomer");
+    QCOMPARE(got, ssize_t(0));
+
+    QCOMPARE(::send(stalled, " and two</end>", 14, kNoSignal), ssize_t(14));
+    ::shutdown(stalled, SHUT_WR);
+    pollfd answered{stalled, POLLIN, 0};
+    QTRY_VERIFY(::poll(&answered, 1, 0) == 1);  // the answer, or the close, has come
+    char answer[3] = {};
+    QCOMPARE(::recv(stalled, answer, sizeof answer, MSG_WAITALL), ssize_t(2));
+    QCOMPARE(QByteArray(answer), QByteArray("ok"));
+    QTRY_COMPARE(server.ActiveConnections(), 0);
   }
 
   // 1,000 senders at once, while the application is busy: the kernel queues every connection
