@@ -3,6 +3,8 @@
 #include "framework/TCPSocket.h"
 
 #include <QByteArray>
+#include <memory>
+#include <utility>
 
 class MVPHPDebugManager;
 
@@ -18,7 +20,7 @@ class MVDebugClientSocket : public TCPSocket {
 
   MVDebugClientSocket();
 
-  void SetManager(MVPHPDebugManager* manager) { myManager = manager; }
+  void SetManager(std::weak_ptr<MVPHPDebugManager> manager) { myManager = std::move(manager); }
 
  protected:
   void DataAvailable() override;
@@ -27,6 +29,8 @@ class MVDebugClientSocket : public TCPSocket {
  private:
   void answer();
 
-  MVPHPDebugManager* myManager = nullptr;
+  // The connection may outlive its manager: once the manager is gone, the connection ends at its
+  // next event without calling it and without an answer, as nothing took its text.
+  std::weak_ptr<MVPHPDebugManager> myManager;
   QByteArray myData;
 };

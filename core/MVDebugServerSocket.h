@@ -2,6 +2,8 @@
 
 #include "framework/ServerSocket.h"
 
+#include <memory>
+
 class MVPHPDebugManager;
 
 // The active-mode listener: every connection it accepts carries one debug document.
@@ -11,11 +13,12 @@ class MVDebugServerSocket : public ServerSocket {
  public:
   explicit MVDebugServerSocket(QObject* parent = nullptr) : ServerSocket(parent) {}
 
-  void SetManager(MVPHPDebugManager* manager) { myManager = manager; }
+  void SetManager(MVPHPDebugManager* manager);
 
  protected:
   TCPSocket* AddSocket() override;
 
  private:
-  MVPHPDebugManager* myManager = nullptr;
+  // Handed to every connection, which may outlive the manager.
+  std::weak_ptr<MVPHPDebugManager> myManager;
 };

@@ -20,6 +20,7 @@ class MVDebugSourceBrowser : public Window {
   MVDebugSourceBrowser();
 
   void SetManager(MVPHPDebugManager* manager) { myManager = manager; }
+  MVPHPDebugManager* Manager() const { return myManager; }
   void ShowSource(const QString& name, const QString& contents);
   void UpdateFilePopup();
   void FilesPopup_Change();

@@ -14,14 +14,37 @@
 #include "shell/App.h"
 #include "shell/Pictures.h"
 
+#include <QApplication>
 #include <QByteArrayView>
 #include <QScopeGuard>
 #include <cstring>
 #include <utility>
 
+namespace {
+// The console's control that the passive channel runs on, found by name.
+const QString kPollTimerName = QStringLiteral("Timer1");
+}  // namespace
+
 MVPHPDebugManager::MVPHPDebugManager() = default;
 
-MVPHPDebugManager::~MVPHPDebugManager() = default;
+MVPHPDebugManager::~MVPHPDebugManager() {
+  // The windows outlive the manager. Those it handed itself to forget it, and the console's poll
+  // timer, which would call it, stops: both channels end with the manager, the listener with
+  // myServerSocket. Only windows that exist are looked at; an accessor would make one.
+  const QWidgetList windows = QApplication::topLevelWidgets();
+  for (QWidget* window : windows) {
+    auto* debugWindow = qobject_cast<class MainDebugWindow*>(window);
+    auto* sourceView = qobject_cast<class MVDebugSourceBrowser*>(window);
+    if (debugWindow && debugWindow->myManager == this) {
+      debugWindow->SetManager(nullptr);
+      if (Timer* timer = debugWindow->Control<Timer>(kPollTimerName))
+        timer->SetMode(Timer::ModeOff);
+      debugWindow->ResetSwitch();
+    } else if (sourceView && sourceView->Manager() == this) {
+      sourceView->SetManager(nullptr);
+    }
+  }
+}
 
 void MVPHPDebugManager::Constructor() {
   myDebugWindow = MainDebugWindow();
@@ -47,6 +70,8 @@ void MVPHPDebugManager::SetPport(int port) { myPort = port; }
 void MVPHPDebugManager::ToggleServer() {
   MVPreferences* prefs = &App()->PreferenceStore();
   const QString mode = prefs->GetProperty(kPrefDebugMode).StringValue();
+  // Both channels report to the console: without it nothing is switched.
+  class MainDebugWindow* window = console();
 
   if (mode == QLatin1String("a")) {
     if (!myServerSocket) {
@@ -59,35 +84,35 @@ void MVPHPDebugManager::ToggleServer() {
         // Say so, and drop the listener so that the next click tries again.
         const QString reason = myServerSocket->ErrorString();
         myServerSocket.reset();
-        myDebugWindow->ShowMessage(QStringLiteral("Debugger disabled") + Platform::EndOfLine() +
-                                   QStringLiteral("Could not listen on port %1: %2").arg(myPort).arg(reason));
-        myDebugWindow->ResetSwitch();
+        window->ShowMessage(QStringLiteral("Debugger disabled") + Platform::EndOfLine() +
+                            QStringLiteral("Could not listen on port %1: %2").arg(myPort).arg(reason));
+        window->ResetSwitch();
         return;
       }
-      myDebugWindow->ShowMessage(QStringLiteral("Debugger enabled") + Platform::EndOfLine() +
-                                 QStringLiteral("Configure ZORorirovi to post to ") +
-                                 MVDebugServerSocket::LocalAddress() + QStringLiteral(":") +
-                                 QString::number(myPort));
+      window->ShowMessage(QStringLiteral("Debugger enabled") + Platform::EndOfLine() +
+                          QStringLiteral("Configure ZORorirovi to post to ") +
+                          MVDebugServerSocket::LocalAddress() + QStringLiteral(":") +
+                          QString::number(myPort));
     } else {
       myServerSocket->StopListening();
       myServerSocket.reset();
-      myDebugWindow->ShowMessage(QStringLiteral("Debugger disabled"));
+      window->ShowMessage(QStringLiteral("Debugger disabled"));
     }
     return;
   }
 
-  Timer* timer = myDebugWindow->Control<Timer>(QStringLiteral("Timer1"));
+  Timer* timer = pollTimer();
   if (timer->Mode() != Timer::ModeOff) {
-    myDebugWindow->ShowMessage(QStringLiteral("Debugger disabled"));
+    window->ShowMessage(QStringLiteral("Debugger disabled"));
     timer->SetMode(Timer::ModeOff);
     timer->Reset();
   } else {
     timer->SetMode(Timer::ModeMultiple);
     timer->Reset();
-    myDebugWindow->ShowMessage(QStringLiteral("Debugger enabled") + Platform::EndOfLine() +
-                               QStringLiteral("Polling URL:  '") +
-                               prefs->GetProperty(kPrefDebugPassiveURL).StringValue() +
-                               QStringLiteral("'"));
+    window->ShowMessage(QStringLiteral("Debugger enabled") + Platform::EndOfLine() +
+                        QStringLiteral("Polling URL:  '") +
+                        prefs->GetProperty(kPrefDebugPassiveURL).StringValue() +
+                        QStringLiteral("'"));
   }
 }
 
@@ -95,7 +120,7 @@ void MVPHPDebugManager::PollWebApp() {
   // Polling ends with the quit: a poll's wait runs the event loop, and the quit's windows and
   // the exit would have to wait for it.
   if (App()->IsQuitting()) {
-    if (Timer* timer = myDebugWindow ? myDebugWindow->Control<Timer>(QStringLiteral("Timer1")) : nullptr)
+    if (Timer* timer = findPollTimer())
       timer->SetMode(Timer::ModeOff);
     return;
   }
@@ -104,7 +129,11 @@ void MVPHPDebugManager::PollWebApp() {
   if (myPollInFlight)
     return;
   myPollInFlight = true;
-  const auto done = qScopeGuard([this] { myPollInFlight = false; });
+  // The manager may go while the poll waits: after the wait it is touched only if it stayed.
+  const auto done = qScopeGuard([this, alive = WeakReference()] {
+    if (!alive.expired())
+      myPollInFlight = false;
+  });
 
   MVPreferences* prefs = &App()->PreferenceStore();
   const HTTPSocket::FormData form{
@@ -119,9 +148,13 @@ void MVPHPDebugManager::PollWebApp() {
 }
 
 void MVPHPDebugManager::RejectOversized(qint64 receivedBytes) {
-  myDebugWindow->ShowString(
-      2, QStringLiteral("Vetrano: message dropped, it is larger than 64 MiB (%1 bytes received)")
-             .arg(receivedBytes));
+  try {
+    console()->ShowString(
+        2, QStringLiteral("Vetrano: message dropped, it is larger than 64 MiB (%1 bytes received)")
+               .arg(receivedBytes));
+  } catch (...) {
+    // A peer reaches this: without a console there is nowhere to report to.
+  }
 }
 
 namespace {
@@ -170,6 +203,17 @@ class MainDebugWindow* MVPHPDebugManager::console() const {
   if (!myDebugWindow)
     throw NilObjectException(QStringLiteral("the Debug Console is gone"));
   return myDebugWindow.data();
+}
+
+Timer* MVPHPDebugManager::pollTimer() const {
+  Timer* timer = console()->Control<Timer>(kPollTimerName);
+  if (!timer)
+    throw NilObjectException(QStringLiteral("the Debug Console has no poll timer"));
+  return timer;
+}
+
+Timer* MVPHPDebugManager::findPollTimer() const {
+  return myDebugWindow ? myDebugWindow->Control<Timer>(kPollTimerName) : nullptr;
 }
 
 void MVPHPDebugManager::processIncoming(QByteArray data) {

@@ -68,7 +68,7 @@ void ServerSocket::StopListening() {
   // Nobody waits for a place any more: the connections go on to their end.
   for (TCPSocket* socket = TCPSocket::firstOpen(); socket; socket = socket->nextOpen())
     if (socket->myListener == this && socket->myPendingEnd == TCPSocket::Displaced)
-      socket->myPendingEnd = 0;
+      socket->cancelEnd();
 }
 
 bool ServerSocket::IsListening() const { return myServer->isListening(); }

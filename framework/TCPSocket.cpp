@@ -205,6 +205,16 @@ void TCPSocket::endSoon(int code) {
   Registry::instance().scheduleFor(this);
 }
 
+void TCPSocket::cancelEnd() {
+  myPendingEnd = 0;
+  if (myClosed || !myReadNotifier)
+    return;
+  if (myInHandler)
+    myReadDeferred = true;  // handle turns reading on again once the handler is over
+  else
+    myReadNotifier->setEnabled(true);
+}
+
 void TCPSocket::SetTimeLimit(int milliseconds) {
   myTimeLimit = qMax(0, milliseconds);
   if (myListed)

@@ -58,6 +58,8 @@ class TCPSocket {
   void endSoon(int code);
   // endSoon was called, and the connection has not been closed since.
   bool endIsPending() const { return myPendingEnd != 0 && !myClosed; }
+  // The end endSoon was given is called off: the connection reads on.
+  void cancelEnd();
   void sendPending();
   void finish();
   void handle(void (TCPSocket::*handler)());

@@ -12,6 +12,7 @@
 
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
@@ -523,6 +524,29 @@ class DispatchTest : public QObject {
     App()->thePHPDebugManager->processIncoming("<debug><type>source</type><data><name>L3Nydi9h&#0;L251bC5waHA=</name><source>" +
                              b64("x") + "</source></data></debug>");
     QCOMPARE(MVDebugSourceBrowser()->Files().back().myFileName, QStringLiteral("/srv/a/nul.php"));
+  }
+
+  // The windows outlive the manager: once it has gone, none of them reaches it, and the manager
+  // that takes its place is the one they reach.
+  void windowsForgetAManagerThatWent() {
+    QLabel* infoLine = MainDebugWindow()->Control<QLabel>(QStringLiteral("MainInfoField"));
+    infoLine->setText(QStringLiteral("before"));
+    const auto restore = qScopeGuard([] {
+      if (!App()->thePHPDebugManager)
+        App()->Init();
+    });
+    App()->thePHPDebugManager.reset();
+    QCOMPARE(MainDebugWindow()->myManager, nullptr);
+
+    MVDebugSourceBrowser()->ShowSource(QStringLiteral("/srv/late.php"), QStringLiteral("<?php"));
+    QCOMPARE(MVDebugSourceBrowser()->Files().back().myFileName, QStringLiteral("/srv/late.php"));
+    QCOMPARE(infoLine->text(), QStringLiteral("before"));  // reached through the manager only
+
+    App()->Init();
+    QCOMPARE(MainDebugWindow()->myManager, App()->thePHPDebugManager.get());
+    App()->thePHPDebugManager->processIncoming("<debug><type>source</type><data><name>" + b64("/srv/new.php") +
+                                               "</name><source>" + b64("<?php") + "</source></data></debug>");
+    QCOMPARE(infoLine->text(), QStringLiteral("'/srv/new.php' received"));
   }
 };
 

@@ -6,7 +6,9 @@
 #include "core/MVDebugServerSocket.h"
 #include "core/MVPHPDebugManager.h"
 #include "core/MainDebugWindow.h"
+#include "framework/Canvas.h"
 #include "framework/Listbox.h"
+#include "framework/RuntimeException.h"
 #include "framework/Platform.h"
 #include "framework/ServerSocket.h"
 #include "framework/TCPSocket.h"
@@ -18,6 +20,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QScopeGuard>
+#include <QSocketNotifier>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
@@ -118,6 +121,34 @@ class BulkAnswer : public TCPSocket {
 class BulkServer : public ServerSocket {
  protected:
   TCPSocket* AddSocket() override { return new BulkAnswer; }
+};
+
+// A listener with one place whose connections answer once "</end>" has come, and never end on
+// their own.
+class OnePlaceAnswer : public TCPSocket {
+ protected:
+  void DataAvailable() override {
+    myData += ReadAll();
+    if (myData.contains("</end>")) {
+      Write("ok");
+      Close();
+    }
+  }
+
+ private:
+  QByteArray myData;
+};
+
+class OnePlaceServer : public ServerSocket {
+ public:
+  OnePlaceServer() {
+    MaximumSocketsConnected = 1;
+    MinimumSocketsAvailable = 1;
+    YieldAfterMilliseconds = 0;
+  }
+
+ protected:
+  TCPSocket* AddSocket() override { return new OnePlaceAnswer; }
 };
 
 // Counts the turns of the event loop while it lives: one posted event per turn, which posts the
@@ -520,6 +551,55 @@ class MessageChannelTest : public QObject {
     peers.clear();
   }
 
+  // The listener stops while the connection that was to give way to a newcomer waits for its
+  // end: nobody waits for its place any more, and it goes on reading to the end of its document.
+  void connectionToldToGiveWayGoesOnWhenTheListenerStops() {
+    OnePlaceServer server;
+    server.Port = TestSupport::freePort();
+    QVERIFY(server.Listen());
+    const sockaddr_in address = loopback(quint16(server.Port));
+    const int stalled = ::socket(AF_INET, SOCK_STREAM, 0);
+    const int newcomer = ::socket(AF_INET, SOCK_STREAM, 0);
+    int trigger[2] = {-1, -1};
+    QCOMPARE(::socketpair(AF_UNIX, SOCK_STREAM, 0, trigger), 0);
+    const auto closeAll = qScopeGuard([&] {
+      for (int fd : {stalled, newcomer, trigger[0], trigger[1]})
+        ::close(fd);
+    });
+    QCOMPARE(::connect(stalled, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    QCOMPARE(::send(stalled, "part one", 8, kNoSignal), ssize_t(8));
+    QTRY_COMPARE(server.ActiveConnections(), 1);
+    QTest::qWait(50);
+
+    // Served after the listener within one turn: the listener stops once the stalled one has been
+    // told to give way, before that end comes in the next turn.
+    QSocketNotifier stop(trigger[0], QSocketNotifier::Read);
+    connect(&stop, &QSocketNotifier::activated, &server, [&] {
+      stop.setEnabled(false);
+      server.StopListening();
+    });
+    QCOMPARE(::connect(newcomer, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    QCOMPARE(::send(trigger[1], "x", 1, kNoSignal), ssize_t(1));
+    QTRY_VERIFY(!stop.isEnabled());
+
+    // Accepted and then let go by the stop, the newcomer sees an orderly close; one still in the
+    // kernel's queue when the listener closed would see a reset instead.
+    char byte = 0;
+    const ssize_t got = ::recv(newcomer, &byte, 1, 0);
+    if (got < 0 && errno == ECONNRESET)
+      QSKIP("the event loop served the stop before the newcomer");
+    QCOMPARE(got, ssize_t(0));
+
+    QCOMPARE(::send(stalled, " and two</end>", 14, kNoSignal), ssize_t(14));
+    ::shutdown(stalled, SHUT_WR);
+    pollfd answered{stalled, POLLIN, 0};
+    QTRY_VERIFY(::poll(&answered, 1, 0) == 1);  // the answer, or the close, has come
+    char answer[3] = {};
+    QCOMPARE(::recv(stalled, answer, sizeof answer, MSG_WAITALL), ssize_t(2));
+    QCOMPARE(QByteArray(answer), QByteArray("ok"));
+    QTRY_COMPARE(server.ActiveConnections(), 0);
+  }
+
   // 1,000 senders at once, while the application is busy: the kernel queues every connection
   // (no SYN is dropped, so none waits for a retry), and all are answered in turn.
   void aCrowdOfSendersIsQueuedWhileTheApplicationIsBusy() {
@@ -653,6 +733,46 @@ class MessageChannelTest : public QObject {
     QVERIFY(waitClosed(peer));
     QCOMPARE(peer.answer, QByteArray("ok"));
     QCOMPARE(consoleTexts(), QStringList{"  under way"});
+  }
+
+  // The manager goes (a new one takes its place) while connections are open: they end without
+  // calling it, whatever comes next on them, and without an answer, as nothing took their text.
+  // Also when their listener had gone before the manager.
+  void connectionsOfAManagerThatWentEndWithoutIt_data() {
+    QTest::addColumn<QString>("next");
+    QTest::addColumn<bool>("switchedOffFirst");
+    for (const char* next : {"more data", "peer closes", "time limit"}) {
+      QTest::newRow(next) << QString::fromLatin1(next) << false;
+      QTest::newRow(qPrintable(QStringLiteral("%1, listener gone first").arg(QLatin1String(next))))
+          << QString::fromLatin1(next) << true;
+    }
+  }
+
+  void connectionsOfAManagerThatWentEndWithoutIt() {
+    QFETCH(QString, next);
+    QFETCH(bool, switchedOffFirst);
+    const int savedLimit = MVDebugClientSocket::TimeLimitMilliseconds;
+    MVDebugClientSocket::TimeLimitMilliseconds = 1500;
+    const auto restoreLimit = qScopeGuard([=] { MVDebugClientSocket::TimeLimitMilliseconds = savedLimit; });
+    stopListening();  // the pool of waiting sockets was made with the old limit
+    startListening();
+    Peer peer(myPort);
+    QVERIFY(peer.connected());
+    peer.send("<debug><type>message</type><data>half");
+    QTRY_COMPARE(manager()->myServerSocket->ActiveConnections(), 1);
+    QTest::qWait(50);
+    if (switchedOffFirst)
+      stopListening();
+
+    App()->Init();
+    QVERIFY(!manager()->myServerSocket);
+    if (next == QLatin1String("more data"))
+      peer.send(" and the rest</data></debug>");
+    else if (next == QLatin1String("peer closes"))
+      peer.halfClose();
+    QVERIFY(waitClosed(peer, 10000));
+    QCOMPARE(peer.answer, QByteArray());
+    QCOMPARE(consoleTexts(), QStringList());
   }
 
   void manyConnectionsAtOnceAreAllAnswered() {
@@ -832,6 +952,91 @@ class MessageChannelTest : public QObject {
     QCOMPARE(peer->answer, QByteArray("ok"));
     QVERIFY(answeredDuringThePoll);
     QCOMPARE(consoleTexts(), QStringList{"  during the poll"});
+  }
+
+  // The manager goes while polling runs, between two polls or while one waits for the server (a
+  // new manager takes its place inside the wait): the timer that would call it stops, the console
+  // forgets it and shows the switch off, and the poll that waited ends without touching it.
+  void pollingEndsWithItsManager_data() {
+    QTest::addColumn<bool>("duringAPoll");
+    QTest::newRow("between polls") << false;
+    QTest::newRow("during a poll") << true;
+  }
+
+  void pollingEndsWithItsManager() {
+    QFETCH(bool, duringAPoll);
+    LoopbackServer web(LoopbackServer::Answer, "HTTP/1.0 200 OK\r\n\r\nignored");
+    prefs()->SetProperty(kPrefDebugMode, QStringLiteral("p"));
+    prefs()->SetProperty(kPrefDebugPassiveURL, web.url(QStringLiteral("/ZORorirovi.inc.php")));
+    const auto restore = qScopeGuard([] {
+      if (!manager())
+        App()->Init();
+      prefs()->SetProperty(kPrefDebugMode, QStringLiteral("a"));
+    });
+    class MainDebugWindow* console = MainDebugWindow();
+    Timer* timer = console->Control<Timer>(QStringLiteral("Timer1"));
+    Canvas* switchButton = console->Control<Canvas>(QStringLiteral("toogleListenButton"));
+    bool replaced = false;
+    if (duringAPoll) {
+      web.onRequest = [&] {
+        if (!std::exchange(replaced, true))
+          App()->Init();
+      };
+    }
+    switchClick();
+    QCOMPARE(switchButton->Backdrop(), console->myOnButton);
+
+    if (duringAPoll) {
+      QTRY_VERIFY_WITH_TIMEOUT(replaced, 10000);
+      QTRY_COMPARE(web.peersClosed, 1);  // the answer is in: the poll has returned
+      QCOMPARE(console->myManager, manager());
+    } else {
+      App()->thePHPDebugManager.reset();
+      QCOMPARE(console->myManager, nullptr);
+    }
+    QCOMPARE(timer->Mode(), Timer::ModeOff);
+    QCOMPARE(switchButton->Backdrop(), console->myOffButton);
+    const qsizetype polls = web.requests.size();
+    QTest::qWait(1500);
+    QCOMPARE(web.requests.size(), polls);
+  }
+
+  // Without the console, or without its poll timer, the switch fails loudly with nothing half
+  // done; what a peer sends is still answered, and nothing it sends reaches the missing console.
+  void withoutConsoleTheSwitchFailsLoudlyAndPeersAreAnswered_data() {
+    QTest::addColumn<bool>("consoleGone");
+    QTest::newRow("no console") << true;
+    QTest::newRow("no poll timer") << false;
+  }
+
+  void withoutConsoleTheSwitchFailsLoudlyAndPeersAreAnswered() {
+    QFETCH(bool, consoleGone);
+    startListening();
+    class MainDebugWindow timerless;
+    timerless.Control<Timer>(QStringLiteral("Timer1"))->setObjectName(QString());
+    const QPointer<class MainDebugWindow> saved = manager()->myDebugWindow;
+    manager()->myDebugWindow = consoleGone ? nullptr : &timerless;
+    const auto restore = qScopeGuard([&] {
+      manager()->myDebugWindow = saved;
+      prefs()->SetProperty(kPrefDebugMode, QStringLiteral("a"));
+    });
+
+    Peer peer(myPort);
+    QVERIFY(peer.connected());
+    peer.send("<debug><type>message</type><data>nobody reads this</data></debug>");
+    QVERIFY(waitClosed(peer));
+    QCOMPARE(peer.answer, QByteArray("ok"));
+    manager()->RejectOversized(MVDebugClientSocket::MaximumMessageBytes + 1);
+
+    prefs()->SetProperty(kPrefDebugMode, QStringLiteral("p"));
+    QVERIFY_THROWS_EXCEPTION(NilObjectException, manager()->ToggleServer());
+    QCOMPARE(MainDebugWindow()->Control<Timer>(QStringLiteral("Timer1"))->Mode(), Timer::ModeOff);
+    if (consoleGone) {
+      prefs()->SetProperty(kPrefDebugMode, QStringLiteral("a"));
+      QVERIFY_THROWS_EXCEPTION(NilObjectException, manager()->ToggleServer());
+      QVERIFY(manager()->myServerSocket);  // still the one that ran: not stopped half-way
+    }
+    QCOMPARE(consoleTexts(), QStringList());
   }
 
   void bothChannelsWhenTheModeChangesWhileOneRuns() {
