@@ -360,14 +360,18 @@ class DebugConsoleTest : public QObject {
     QCOMPARE(requests.size(), 1);
     QVERIFY(requests[0].startsWith("GET /ZORorirovi.inc.php"));
 
+    // Ticks a tenth of the real period apart, which the timer's set-up asserts.
+    Timer* timer = console->Control<Timer>(QStringLiteral("Timer1"));
+    timer->SetPeriod(100);
+    const auto restorePeriod = qScopeGuard([timer] { timer->SetPeriod(1000); });
     console->toogleListenButton_MouseDown();
     QTRY_VERIFY_WITH_TIMEOUT(requests.size() >= 3, 30000);
     console->toogleListenButton_MouseDown();
-    QCOMPARE(console->Control<Timer>(QStringLiteral("Timer1"))->Mode(), Timer::ModeOff);
+    QCOMPARE(timer->Mode(), Timer::ModeOff);
     const qsizetype seen = requests.size();
     for (const QByteArray& request : std::as_const(requests))
       QVERIFY(request.startsWith("GET /ZORorirovi.inc.php"));
-    QTest::qWait(2500);
+    QTest::qWait(500);
     QCOMPARE(requests.size(), seen);
   }
 

@@ -68,6 +68,22 @@ constexpr int kNoSignal = MSG_NOSIGNAL;
 constexpr int kNoSignal = 0;
 #endif
 
+// A plain socket for the cases a QTcpSocket cannot make. The test blocks on it while the listener
+// it talks to waits in the same thread: a time-out turns an answer that never comes into a
+// failure instead of a hang.
+int blockingSocket() {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  if (fd >= 0) {
+    const timeval limit{10, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+  }
+  return fd;
+}
+
+// Ticks of the console's poll timer in the tests: its real period, a second, asserted once.
+constexpr int kTestPollPeriod = 100;
+
 sockaddr_in loopback(quint16 port) {
   sockaddr_in address{};
   address.sin_family = AF_INET;
@@ -403,7 +419,7 @@ class MessageChannelTest : public QObject {
     QTest::qWait(200);  // the listener reads what the kernel still holds
 
     // A sender whose whole document waits in the kernel when the peers' ends come.
-    const int fresh = ::socket(AF_INET, SOCK_STREAM, 0);
+    const int fresh = blockingSocket();
     QVERIFY(fresh >= 0);
     const auto closeFresh = qScopeGuard([fresh] { ::close(fresh); });
     const sockaddr_in address = loopback(myPort);
@@ -529,7 +545,7 @@ class MessageChannelTest : public QObject {
         ::close(fd);
     });
     for (int i = 0; i < kNewcomers; ++i) {
-      const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+      const int fd = blockingSocket();
       QVERIFY(fd >= 0);
       newcomers.push_back(fd);
       const sockaddr_in address = loopback(myPort);
@@ -558,8 +574,8 @@ class MessageChannelTest : public QObject {
     server.Port = TestSupport::freePort();
     QVERIFY(server.Listen());
     const sockaddr_in address = loopback(quint16(server.Port));
-    const int stalled = ::socket(AF_INET, SOCK_STREAM, 0);
-    const int newcomer = ::socket(AF_INET, SOCK_STREAM, 0);
+    const int stalled = blockingSocket();
+    const int newcomer = blockingSocket();
     int trigger[2] = {-1, -1};
     QCOMPARE(::socketpair(AF_UNIX, SOCK_STREAM, 0, trigger), 0);
     const auto closeAll = qScopeGuard([&] {
@@ -621,7 +637,7 @@ class MessageChannelTest : public QObject {
     std::vector<int> senders;
     std::vector<pollfd> polled;
     for (int i = 0; i < kSenders; ++i) {
-      const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+      const int fd = blockingSocket();
       QVERIFY(fd >= 0);
       ::fcntl(fd, F_SETFL, O_NONBLOCK);
       const sockaddr_in address = loopback(myPort);
@@ -675,7 +691,7 @@ class MessageChannelTest : public QObject {
   // A peer that resets the connection after part of a document: the part is processed.
   void resetConnectionIsProcessedAsItStands() {
     startListening();
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    const int fd = blockingSocket();
     QVERIFY(fd >= 0);
     const sockaddr_in address = loopback(myPort);
     QCOMPARE(::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
@@ -888,6 +904,9 @@ class MessageChannelTest : public QObject {
     const QList<QByteArray>& requests = web.requests;
     prefs()->SetProperty(kPrefDebugMode, QStringLiteral("p"));
     prefs()->SetProperty(kPrefDebugPassiveURL, web.url(QStringLiteral("/ZORorirovi.inc.php")));
+    Timer* timer = MainDebugWindow()->Control<Timer>(QStringLiteral("Timer1"));
+    timer->SetPeriod(kTestPollPeriod);
+    const auto restorePeriod = qScopeGuard([timer] { timer->SetPeriod(1000); });
 
     QElapsedTimer clock;
     clock.start();
@@ -898,14 +917,14 @@ class MessageChannelTest : public QObject {
     const qsizetype made = requests.size();
     prefs()->SetProperty(kPrefDebugMode, QStringLiteral("a"));
 
-    QVERIFY2(made <= elapsed / 900 + 2, qPrintable(QStringLiteral("%1 polls in %2 ms").arg(made).arg(elapsed)));
+    QVERIFY2(made <= elapsed / (kTestPollPeriod * 9 / 10) + 2, qPrintable(QStringLiteral("%1 polls in %2 ms").arg(made).arg(elapsed)));
     for (const QByteArray& request : requests) {
       QCOMPARE(request, QByteArray("GET /ZORorirovi.inc.php HTTP/1.0\r\nAccept: */*\r\n"
                                    "Accept-Language: en\r\nHost: 127.0.0.1:") +
                             QByteArray::number(web.port()) + "\r\n\r\n");
     }
     QVERIFY(consoleTexts().isEmpty());
-    QTest::qWait(1500);
+    QTest::qWait(5 * kTestPollPeriod);
     QCOMPARE(requests.size(), made);  // switched off: no further poll
   }
 
@@ -975,6 +994,8 @@ class MessageChannelTest : public QObject {
     });
     class MainDebugWindow* console = MainDebugWindow();
     Timer* timer = console->Control<Timer>(QStringLiteral("Timer1"));
+    timer->SetPeriod(kTestPollPeriod);
+    const auto restorePeriod = qScopeGuard([timer] { timer->SetPeriod(1000); });
     Canvas* switchButton = console->Control<Canvas>(QStringLiteral("toogleListenButton"));
     bool replaced = false;
     if (duringAPoll) {
@@ -997,7 +1018,7 @@ class MessageChannelTest : public QObject {
     QCOMPARE(timer->Mode(), Timer::ModeOff);
     QCOMPARE(switchButton->Backdrop(), console->myOffButton);
     const qsizetype polls = web.requests.size();
-    QTest::qWait(1500);
+    QTest::qWait(5 * kTestPollPeriod);
     QCOMPARE(web.requests.size(), polls);
   }
 
