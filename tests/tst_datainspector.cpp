@@ -176,6 +176,18 @@ class TestDataInspector : public QObject {
     }
     QCOMPARE(list->ListCount(), 2);
 
+    // So do the Menu key and Shift+F10, at the current row.
+    const QRect row = list->visualRect(list->model()->index(1, 0)).united(list->visualRect(list->model()->index(1, 1)));
+    const QRect rowOnScreen(list->viewport()->mapToGlobal(row.topLeft()), row.size());
+    for (const auto& [key, modifiers] :
+         {std::pair{Qt::Key_Menu, Qt::KeyboardModifiers()}, std::pair{Qt::Key_F10, Qt::KeyboardModifiers(Qt::ShiftModifier)}}) {
+      QTest::keyClick(list, key, modifiers);
+      QTRY_VERIFY(menu->isVisible());
+      QVERIFY(rowOnScreen.contains(menu->pos()));
+      menu->hide();
+    }
+    QCOMPARE(list->ListCount(), 2);
+
     menu->actions().first()->trigger();
     QCOMPARE(list->ListCount(), 0);
     receive({{"$e", "5"}});

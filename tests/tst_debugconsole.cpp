@@ -318,6 +318,35 @@ class DebugConsoleTest : public QObject {
     QCOMPARE(list->ListCount(), 0);
   }
 
+  void contextualKeysOpenMenu_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::newRow("Menu key") << int(Qt::Key_Menu) << Qt::KeyboardModifiers();
+    QTest::newRow("Shift+F10") << int(Qt::Key_F10) << Qt::KeyboardModifiers(Qt::ShiftModifier);
+  }
+  // From the keyboard the menu opens at the current row, and its one row clears the list.
+  void contextualKeysOpenMenu() {
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    console->MainCMM_Action(QStringLiteral("Clear Messages"));
+    console->ShowString(2, QStringLiteral("one"));
+    console->ShowString(2, QStringLiteral("two"));
+    console->ShowString(2, QStringLiteral("three"));
+    QCOMPARE(list->ListCount(), 3);
+    list->setCurrentIndex(list->model()->index(1, 1));
+    auto* menu = console->findChild<QMenu*>(QStringLiteral("MainCMM"));
+    const auto hideMenu = qScopeGuard([menu] { menu->hide(); });
+
+    QTest::keyClick(list, Qt::Key(key), modifiers);
+    QTRY_VERIFY(menu->isVisible());
+    const QRect row = list->visualRect(list->model()->index(1, 0)).united(list->visualRect(list->model()->index(1, 1)));
+    const QRect rowOnScreen(list->viewport()->mapToGlobal(row.topLeft()), row.size());
+    QVERIFY2(rowOnScreen.contains(menu->pos()), qPrintable(QStringLiteral("menu at %1,%2").arg(menu->x()).arg(menu->y())));
+    QCOMPARE(list->ListCount(), 3);
+    menu->actions().first()->trigger();
+    QCOMPARE(list->ListCount(), 0);
+  }
+
   void plainClickSelects() {
     console->MainCMM_Action(QStringLiteral("Clear Messages"));
     console->ShowString(2, QStringLiteral("one"));
