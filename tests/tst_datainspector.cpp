@@ -129,6 +129,21 @@ class TestDataInspector : public QObject {
     QCOMPARE(table->child(1)->text(QAccessible::Name), QStringLiteral("Value"));
   }
 
+  // Names and values may hold a NUL, which would end what a screen reader hears of them: it hears
+  // a stand-in and the rest, while the cells keep the text as it came.
+  void assistiveTechnologyHearsPastNul() {
+    receive({{QByteArray("$a\0b", 4), QByteArray("nul[\0]after", 11)}, {"$plain", "1"}});
+    const QString nul(QChar(0));
+    QCOMPARE(rows(), (QStringList{"$a" + nul + "b=nul[" + nul + "]after", QStringLiteral("$plain=1")}));
+    list->ListCount();
+    QAccessibleTableInterface* cells = QAccessible::queryAccessibleInterface(list)->tableInterface();
+    QVERIFY(cells);
+    QCOMPARE(cells->cellAt(0, 0)->text(QAccessible::Name), QStringLiteral("$a\u2400b"));
+    QCOMPARE(cells->cellAt(0, 1)->text(QAccessible::Name), QStringLiteral("nul[\u2400]after"));
+    QCOMPARE(cells->cellAt(0, 1)->text(QAccessible::Value), QStringLiteral("nul[\u2400]after"));
+    QCOMPARE(cells->cellAt(1, 1)->text(QAccessible::Name), QStringLiteral("1"));
+  }
+
   // Each message's variables go below the earlier ones in document order; nothing is merged, and
   // a row keeps its stripe as rows are added after it.
   void variablesGoBelowInDocumentOrder() {
