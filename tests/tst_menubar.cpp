@@ -10,6 +10,7 @@
 #include "core/MainDebugWindow.h"
 #include "framework/Graphics.h"
 #include "framework/MenuItem.h"
+#include "framework/Platform.h"
 #include "framework/Printing.h"
 #include "shell/MenuBar1.h"
 #include "shell/SplashScreen.h"
@@ -381,6 +382,7 @@ class MenuBarTest : public QObject {
     QTest::newRow("Manual") << "HelpManual" << "http://www.morvane.example/downloads/VetranoPresentation.pdf";
   }
 
+  // Each hands its page to the browser; where no browser takes it, the user is told the address.
   void pageHandlers() {
     QFETCH(QString, item);
     QFETCH(QString, url);
@@ -388,6 +390,13 @@ class MenuBarTest : public QObject {
     choose(item);
     QCOMPARE(recorded().urls, QStringList{url});
     QCOMPARE(QApplication::topLevelWidgets().size(), windows);
+    QVERIFY(recorded().messageBoxes.isEmpty());
+
+    Platform::hooks().showURL = [](const QString&) { return false; };
+    const auto restoreHooks = qScopeGuard([] { TestSupport::installRecordingHooks(); });
+    choose(item);
+    QCOMPARE(recorded().messageBoxes.size(), 1);
+    QVERIFY(recorded().messageBoxes.first().endsWith(Platform::EndOfLine() + url));
   }
 
   // The fourteen handlers are bound by name; one name has no item, so nothing reaches it.
