@@ -11,6 +11,7 @@
 #include "framework/Listbox.h"
 #include "framework/RuntimeException.h"
 #include "framework/ShownText.h"
+#include "framework/StaticText.h"
 #include "framework/Text.h"
 #include "framework/Timer.h"
 #include "prefs/MVPreferences.h"
@@ -105,7 +106,7 @@ MainDebugWindow::MainDebugWindow() {
     return MainListBox_MouseDown(pos, contextual);
   };
 
-  myInfoField = new QLabel(QStringLiteral("Welcome!"), this);
+  myInfoField = new StaticText(QStringLiteral("Welcome!"), this);
   myInfoField->setObjectName(QStringLiteral("MainInfoField"));
   myInfoField->setTextFormat(Qt::PlainText);
   myInfoField->setWordWrap(true);

@@ -3,7 +3,9 @@
 #include "framework/ListboxAccessible.h"
 #include "framework/ListboxDelegate.h"
 
+#include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -487,6 +489,98 @@ void Listbox::mousePressEvent(QMouseEvent* event) {
     return;
   }
   QAbstractItemView::mousePressEvent(event);
+}
+
+void Listbox::keyPressEvent(QKeyEvent* event) {
+  const int key = event->key();
+  const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+  const bool contextual = (key == Qt::Key_Menu && modifiers == Qt::NoModifier) ||
+                          (key == Qt::Key_F10 && modifiers == Qt::ShiftModifier);
+  if (contextual && contextualKey()) {
+    event->accept();
+    return;
+  }
+  const bool page = key == Qt::Key_PageDown || key == Qt::Key_PageUp;
+  if (page && (modifiers & ~Qt::ShiftModifier) == Qt::NoModifier && pageWithinCurrentRow(key == Qt::Key_PageDown)) {
+    event->accept();
+    return;
+  }
+
+  const QPersistentModelIndex before = currentIndex();
+  QAbstractItemView::keyPressEvent(event);
+  const QModelIndex now = currentIndex();
+  if (!now.isValid())
+    return;
+  switch (key) {
+    case Qt::Key_Home:
+      if (now.row() == 0)
+        setOffset(0);
+      break;
+    case Qt::Key_End:
+      if (now.row() == myLines.Count() - 1)
+        setOffset(contentHeight() - viewport()->height());
+      break;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+      // The view keeps its place in a tall row the pointer chose (see scrollTo); one the keys
+      // chose is read from its start.
+      if (now != before && rowHeight(now.row()) >= viewport()->height())
+        scrollTo(now, PositionAtTop);
+      break;
+    default:
+      break;
+  }
+}
+
+bool Listbox::pageWithinCurrentRow(bool down) {
+  const QModelIndex current = currentIndex();
+  const qint64 view = viewport()->height();
+  if (!current.isValid() || rowHeight(current.row()) <= view)
+    return false;
+  const qint64 top = rowPosition(current.row());
+  const qint64 bottom = top + rowHeight(current.row());
+  const qint64 before = offset();
+  if (down) {
+    if (top >= before + view || bottom <= before + view)
+      return false;
+    setOffset(std::min(before + view, bottom - view));
+  } else {
+    if (bottom <= before || top >= before)
+      return false;
+    setOffset(std::max(before - view, top));
+  }
+  // Past a scroll bar's reach the offset moves in steps; a step that does not move moves on.
+  return offset() != before;
+}
+
+void Listbox::contextMenuEvent(QContextMenuEvent* event) {
+  // The platform's own report of the Menu key; the mouse's contextual clicks reach MouseDown as
+  // presses.
+  if (event->reason() == QContextMenuEvent::Keyboard && contextualKey()) {
+    event->accept();
+    return;
+  }
+  QAbstractItemView::contextMenuEvent(event);
+}
+
+bool Listbox::contextualKey() {
+  if (!MouseDown)
+    return false;
+  myModel->Flush();
+  QPoint pos = viewport()->rect().topLeft();
+  const QModelIndex current = currentIndex();
+  if (current.isValid()) {
+    scrollTo(current);
+    const QRect row(0, visualRect(current).top(), viewport()->width(), rowHeight(current.row()));
+    const QRect shown = row.intersected(viewport()->rect());
+    // Below the first line of the row that shows, where its text starts: the menu leaves that
+    // line readable.
+    if (!shown.isEmpty())
+      pos = {shown.left() + ListboxDelegate::kTextMargin, std::min(shown.bottom(), shown.top() + myBaseHeight - 1)};
+  }
+  return MouseDown(pos, true);
 }
 
 void Listbox::changeEvent(QEvent* event) {

@@ -18,8 +18,10 @@ class QHeaderView;
 // model counts a cell's lines when its text is set; the view keeps the rows' line counts in a
 // RowLineTree, so a row's top and the row at a given height cost O(log n), and inserting at the
 // top or appending costs O(log n). It scrolls by pixels, so that a row taller than the view can
-// be read through. Painting touches only what shows: the visible rows, their visible lines and
-// of each line a prefix no longer than the cell is wide (see ListboxDelegate).
+// be read through, by the keys too: a row the keys move to shows from its start, Page Down and
+// Page Up go through a row taller than the view before they move on, and Home and End show the
+// very start and end of the list. Painting touches only what shows: the visible rows, their
+// visible lines and of each line a prefix no longer than the cell is wide (see ListboxDelegate).
 class Listbox : public QAbstractItemView {
   Q_OBJECT
 
@@ -59,7 +61,8 @@ class Listbox : public QAbstractItemView {
   // A mouse press on the list, at pos in the list's viewport; contextual is true for a
   // secondary-button click or a Ctrl+click. True when the owner handled it: the list then
   // leaves the press alone. The view shows every row by then: the row at pos is the list row of
-  // that number.
+  // that number. The keyboard's context-menu keys (Menu, Shift+F10) report a contextual click
+  // too, at the current row, brought into view first (at the rows' top left without one).
   std::function<bool(const QPoint& pos, bool contextual)> MouseDown;
 
   // Geometry, in the view's rows and viewport pixels.
@@ -93,6 +96,8 @@ class Listbox : public QAbstractItemView {
   void scrollContentsBy(int dx, int dy) override;
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
   void changeEvent(QEvent* event) override;
 
  protected Q_SLOTS:
@@ -111,6 +116,11 @@ class Listbox : public QAbstractItemView {
   qint64 offset() const;
   void setOffset(qint64 pixels);
   int rowAt(qint64 contentY) const;
+  // The keyboard's request for the contextual menu, reported to MouseDown; true when handled.
+  bool contextualKey();
+  // Page Down or Up within the current row while it runs on beyond the view; false when the
+  // row has no more to show that way, and the key moves to another row.
+  bool pageWithinCurrentRow(bool down);
   void syncHeader();
   int columnCount() const;
 

@@ -2,6 +2,7 @@
 
 #include "framework/Listbox.h"
 #include "framework/ListboxAccessible.h"
+#include "framework/ShownText.h"
 
 #include <QWidget>
 
@@ -13,7 +14,7 @@ bool ListboxAccessibleCell::isValid() const { return myList && myIndex.isValid()
 QString ListboxAccessibleCell::text(QAccessible::Text t) const {
   if (!isValid() || (t != QAccessible::Name && t != QAccessible::Value))
     return {};
-  return myIndex.data(Qt::AccessibleTextRole).toString();
+  return ShownText::ForAssistiveTechnology(myIndex.data(Qt::AccessibleTextRole).toString());
 }
 
 QRect ListboxAccessibleCell::rect() const {

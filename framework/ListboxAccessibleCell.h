@@ -4,8 +4,9 @@
 
 #include <QPersistentModelIndex>
 
-// One cell of a Listbox as assistive technology sees it: its text (the model's accessible
-// text), its place, its column's heading and whether its row is selected.
+// One cell of a Listbox as assistive technology sees it: its text (the model's accessible text,
+// as ShownText::ForAssistiveTechnology hands it over), its place, its column's heading and
+// whether its row is selected.
 class ListboxAccessibleCell : public ListboxAccessibleLeaf, public QAccessibleTableCellInterface {
  public:
   ListboxAccessibleCell(Listbox* list, const QModelIndex& index);

@@ -25,6 +25,7 @@ class MenuSession : public QObject {
 
   bool IsOpen() const { return myOpen; }
   QWidget* Target() const { return myTarget; }
+  QWidget* BarWindow() const { return myOpen ? myBarWindow.data() : nullptr; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
@@ -62,6 +63,7 @@ class MenuSession : public QObject {
   void start(QWidget* barWindow) {
     QWidget* from = myLastWorkedIn && myLastWorkedIn->isVisible() ? myLastWorkedIn.data() : barWindow;
     myTarget = from->focusWidget();
+    myBarWindow = barWindow;
     myOpen = true;
     // A press beside the menus' titles opens none.
     endWhenNoMenuIsOpen();
@@ -72,12 +74,14 @@ class MenuSession : public QObject {
       if (!QApplication::activePopupWidget()) {
         myOpen = false;
         myTarget = nullptr;
+        myBarWindow = nullptr;
       }
     });
   }
 
   QPointer<QWidget> myLastWorkedIn;
   QPointer<QWidget> myTarget;
+  QPointer<QWidget> myBarWindow;
   bool myOpen = false;
 };
 
@@ -105,6 +109,8 @@ void MenuBar::ItemAppended(MenuItem* item) {
   for (QMenuBar* view : Views())
     view->addAction(item->Action());
 }
+
+QWidget* MenuBar::BarWindow() { return MenuSession::Watching().BarWindow(); }
 
 QWidget* MenuBar::EditTarget() {
   const MenuSession& session = MenuSession::Watching();

@@ -27,6 +27,9 @@ class MenuBar : public MenuItem {
   // the widget that has the focus in the window the user last typed or clicked in (the field
   // being edited in another window, say). Otherwise, the focused widget. nullptr when none.
   static QWidget* EditTarget();
+  // The window whose menu bar the menus now open were opened from with the mouse, whichever
+  // window is active; nullptr when no such menu is open (a shortcut, the platform's own bar).
+  static QWidget* BarWindow();
 
  protected:
   void ItemAppended(MenuItem* item) override;

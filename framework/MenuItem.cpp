@@ -60,9 +60,12 @@ void standardEditCommand(const QString& itemName) {
     meta->method(index).invoke(focus);
 }
 
-// The window whose handlers come first. When none of the application's windows is active, as
-// after a parentless dialog (the print dialog) closed, the front one of the framework's list.
+// The window whose handlers come first: the one whose own menu bar the item was chosen from,
+// else the active one. When none of the application's windows is active, as after a parentless
+// dialog (the print dialog) closed, the front one of the framework's list.
 Window* frontWindow() {
+  if (auto* barWindow = qobject_cast<Window*>(MenuBar::BarWindow()))
+    return barWindow;
   if (auto* active = qobject_cast<Window*>(QApplication::activeWindow()))
     return active;
   for (int i = 0; i < Window::WindowCount(); ++i) {

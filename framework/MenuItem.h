@@ -11,8 +11,9 @@ class QMenu;
 
 // A menu or a menu item of the application's one menu tree. Each item is one QAction, shared by
 // every view of the tree (a QMenuBar or the platform's own menu bar); an item that holds items
-// also has the QMenu that every view pops up. Choosing an item runs the front window's handler
-// bound to the item's name, else the application's, else the item's standard action.
+// also has the QMenu that every view pops up. Choosing an item runs the handler bound to the
+// item's name of the window whose menu bar it was chosen from, or of the front window for a
+// shortcut; else the application's, else the item's standard action.
 class MenuItem : public QObject {
   Q_OBJECT
 
@@ -44,8 +45,9 @@ class MenuItem : public QObject {
   // Removes the item from its menu and from every view of the tree, and destroys it.
   void Close();
 
-  // What choosing the item does: the front window's handler for it, else the application's,
-  // else the item's standard action. Menu commands and their shortcuts end here.
+  // What choosing the item does: the handler for it of the window whose bar it was chosen from
+  // or of the front window, else the application's, else the item's standard action. Menu
+  // commands and their shortcuts end here.
   void Choose();
 
   QAction* Action() const { return myAction; }

@@ -1,10 +1,10 @@
 #include "framework/PageDialog.h"
 
 #include "framework/ShownText.h"
+#include "framework/StaticText.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
-#include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
@@ -16,9 +16,8 @@ PageDialog::PageDialog(HTMLEngineDialog kind, const QString& origin, const QStri
   setWindowTitle(ShownText::ForTitle(origin));
 
   auto* layout = new QVBoxLayout(this);
-  auto* text = new QLabel(ShownText::ForLabel(message), this);
+  auto* text = new StaticText(ShownText::ForLabel(message), this);
   text->setObjectName(QStringLiteral("Message"));
-  text->setTextFormat(Qt::PlainText);
   text->setWordWrap(true);
   text->setTextInteractionFlags(Qt::TextSelectableByMouse);
   layout->addWidget(text);

@@ -20,7 +20,9 @@ Hooks& hooks() {
   return theHooks;
 }
 
-void MsgBox(const QString& text) {
+namespace {
+
+void showMessage(const QString& text, bool selectable) {
   // Messages may carry what a server or an exception said: the box lays out what it shows.
   const QString shown = ShownText::ForLabel(text);
   if (hooks().msgBox) {
@@ -30,8 +32,14 @@ void MsgBox(const QString& text) {
   QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), shown, QMessageBox::Ok,
                   QApplication::activeWindow());
   box.setTextFormat(Qt::PlainText);
+  if (selectable)
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   box.exec();
 }
+
+}  // namespace
+
+void MsgBox(const QString& text) { showMessage(text, false); }
 
 void Beep() {
   if (hooks().beep) {
@@ -42,11 +50,14 @@ void Beep() {
 }
 
 void ShowURL(const QString& url) {
-  if (hooks().showURL) {
-    hooks().showURL(url);
+  const bool handedOver = hooks().showURL ? hooks().showURL(url) : QDesktopServices::openUrl(QUrl(url));
+  if (handedOver)
     return;
-  }
-  QDesktopServices::openUrl(QUrl(url));
+  const bool mail = url.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive);
+  showMessage((mail ? QStringLiteral("Sorry, no mail program could be started for this address.")
+                    : QStringLiteral("Sorry, no web browser could be started for this address.")) +
+                  QStringLiteral(" You can copy it from here:") + EndOfLine() + EndOfLine() + url,
+              true);
 }
 
 void SystemLog(int level, const QString& text) {

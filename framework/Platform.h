@@ -11,7 +11,8 @@ namespace Platform {
 struct Hooks {
   std::function<void(const QString& text)> msgBox;
   std::function<void()> beep;
-  std::function<void(const QString& url)> showURL;
+  // True when the address was handed to the program that opens it.
+  std::function<bool(const QString& url)> showURL;
   std::function<void(int level, const QString& text)> log;
 };
 
@@ -22,6 +23,8 @@ Hooks& hooks();
 // quickly is cut (see ShownText), for the hook as for the box.
 void MsgBox(const QString& text);
 void Beep();
+// Hands the address to the user's web browser (or mail program, for a mailto address). When
+// none takes it, a message box says so and shows the address, selectable, to copy by hand.
 void ShowURL(const QString& url);
 // Writes one line to the system log (syslog). Level 1 is the most severe the application uses.
 void SystemLog(int level, const QString& text);

@@ -41,8 +41,9 @@ class Window : public QWidget {
   // out, and its implicit-instance accessor makes a new one.
   bool IsClosing() const { return myClosing; }
 
-  // Binds a handler method of every window of class W to the menu item with this name: while
-  // such a window is the front window, choosing the item runs the method. The result is not read.
+  // Binds a handler method of every window of class W to the menu item with this name: choosing
+  // the item from such a window's menu bar, or while it is the front window, runs the method.
+  // The result is not read.
   template <class W>
   static void AddMenuHandler(const QString& itemName, bool (W::*handler)()) {
     addClassMenuHandler(itemName, [handler](Window* window) -> std::function<bool()> {

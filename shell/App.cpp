@@ -92,7 +92,8 @@ void App::StartUp() {
 void App::addMenuHandlers() {
   for (const MenuHandlerBinding& binding : kMenuHandlers)
     AddMenuHandler(QLatin1String(binding.itemName), [this, handler = binding.handler] { return (this->*handler)(); });
-  // The Debug Console's own: Print reaches it only while the console is the front window.
+  // The Debug Console's own: Print reaches it from the console's menu bar, or while the console
+  // is the front window.
   Window::AddMenuHandler(QStringLiteral("FilePrint"), &MainDebugWindow::FilePrint);
 }
 

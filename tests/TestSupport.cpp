@@ -45,7 +45,10 @@ void installRecordingHooks() {
   Platform::Hooks& hooks = Platform::hooks();
   hooks.msgBox = [](const QString& text) { recorded().messageBoxes << text; };
   hooks.beep = [] { ++recorded().beeps; };
-  hooks.showURL = [](const QString& url) { recorded().urls << url; };
+  hooks.showURL = [](const QString& url) {
+    recorded().urls << url;
+    return true;
+  };
   hooks.log = [](int level, const QString& text) {
     recorded().logLines << QStringLiteral("%1 %2").arg(level).arg(text);
   };
@@ -91,7 +94,10 @@ int playScenario(int argc, char** argv, const std::function<void(const QString& 
   Platform::Hooks& hooks = Platform::hooks();
   hooks.msgBox = [](const QString& text) { say(QStringLiteral("message box: ") + text); };
   hooks.beep = [] { say(QStringLiteral("beep")); };
-  hooks.showURL = [](const QString& url) { say(QStringLiteral("url: ") + url); };
+  hooks.showURL = [](const QString& url) {
+    say(QStringLiteral("url: ") + url);
+    return true;
+  };
   hooks.log = [](int, const QString&) {};
   // A modal window is told with the error fields it holds; the user then leaves it open, so the
   // quit that follows finds it among the windows to close.

@@ -10,6 +10,7 @@
 
 #include <QMessageBox>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <functional>
 #include <limits>
@@ -21,6 +22,22 @@ Q_DECLARE_METATYPE(Variant)
 
 class AppTest : public QObject {
   Q_OBJECT
+
+ private:
+  // Runs show with the real message box in place of the recording hook; a timer hands the box
+  // to read, then dismisses it. The caller puts the hooks back.
+  void withTheRealBox(const std::function<void()>& show, const std::function<void(const QMessageBox*)>& read) {
+    Platform::hooks().msgBox = nullptr;
+    QTimer dismiss;
+    connect(&dismiss, &QTimer::timeout, this, [&] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        read(box);
+        box->done(0);
+      }
+    });
+    dismiss.start(0);
+    show();
+  }
 
  private Q_SLOTS:
   void describeException_data() {
@@ -117,22 +134,95 @@ class AppTest : public QObject {
     Platform::MsgBox(text);
     QCOMPARE(TestSupport::recorded().messageBoxes, QStringList{shown});
 
-    Platform::hooks().msgBox = nullptr;
     const auto restoreHooks = qScopeGuard([] { TestSupport::installRecordingHooks(); });
     QString boxText;
     Qt::TextFormat format = Qt::AutoText;
-    QTimer dismiss;
-    connect(&dismiss, &QTimer::timeout, this, [&] {
-      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-        boxText = box->text();
-        format = box->textFormat();
-        box->done(0);
-      }
-    });
-    dismiss.start(0);
-    Platform::MsgBox(text);
+    withTheRealBox([&] { Platform::MsgBox(text); },
+                   [&](const QMessageBox* box) {
+                     boxText = box->text();
+                     format = box->textFormat();
+                   });
     QCOMPARE(boxText, shown);
     QCOMPARE(format, Qt::PlainText);
+  }
+
+  void addressNobodyTakes_data() {
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QString>("shown");
+    const QString eol = Platform::EndOfLine();
+    const QString web = QStringLiteral("Sorry, no web browser could be started for this address. You can copy it from here:");
+    const QString mail = QStringLiteral("Sorry, no mail program could be started for this address. You can copy it from here:");
+    QTest::newRow("web page") << "http://www.morvane.example/vetrano/" << web + eol + eol + "http://www.morvane.example/vetrano/";
+    QTest::newRow("mail") << "mailto:support@morvane.example?subject=Bug%20Email"
+                          << mail + eol + eol + "mailto:support@morvane.example?subject=Bug%20Email";
+    // An update list names its pages: the address may be as long as the list is.
+    const QString long_ = QStringLiteral("http://a.example/") + QString(1 << 20, u'x');
+    QTest::newRow("a megabyte of address") << long_ << ShownText::ForLabel(web + eol + eol + long_);
+  }
+
+  // An address that no program takes is told, with the address to copy; one that is taken is
+  // not.
+  void addressNobodyTakes() {
+    QFETCH(QString, url);
+    QFETCH(QString, shown);
+    const auto restoreHooks = qScopeGuard([] { TestSupport::installRecordingHooks(); });
+    QStringList handed;
+    bool takes = true;
+    Platform::hooks().showURL = [&](const QString& address) {
+      handed << address;
+      return takes;
+    };
+    TestSupport::recorded().clear();
+    Platform::ShowURL(url);
+    QVERIFY(TestSupport::recorded().messageBoxes.isEmpty());
+
+    takes = false;
+    Platform::ShowURL(url);
+    QCOMPARE(handed, QStringList({url, url}));
+    QCOMPARE(TestSupport::recorded().messageBoxes, QStringList{shown});
+    QVERIFY(shown.size() <= ShownText::kLabelLength + 1);
+  }
+
+  // The real box shows the address as text the user can select, with the mouse or the keys.
+  // It is read and dismissed by a timer.
+  void addressNobodyTakesIsSelectable() {
+    const auto restoreHooks = qScopeGuard([] { TestSupport::installRecordingHooks(); });
+    Platform::hooks().showURL = [](const QString&) { return false; };
+    QString boxText;
+    Qt::TextInteractionFlags flags;
+    withTheRealBox([] { Platform::ShowURL(QStringLiteral("http://www.morvane.example/")); },
+                   [&](const QMessageBox* box) {
+                     boxText = box->text();
+                     flags = box->textInteractionFlags();
+                   });
+    QVERIFY(boxText.endsWith(Platform::EndOfLine() + QStringLiteral("http://www.morvane.example/")));
+    QVERIFY(flags.testFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard));
+  }
+
+  // Without the hook, the desktop's own service, which takes nothing here (the offscreen platform
+  // opens no address, and the path holds no program to start): the user is told.
+  void noBrowserOnThePath() {
+    QTemporaryDir emptyFolder;
+    QVERIFY(emptyFolder.isValid());
+    const QByteArray path = qgetenv("PATH");
+    const QByteArray browser = qgetenv("BROWSER");
+    const QByteArray defaultBrowser = qgetenv("DEFAULT_BROWSER");
+    const auto restore = qScopeGuard([&] {
+      qputenv("PATH", path);
+      if (!browser.isNull())
+        qputenv("BROWSER", browser);
+      if (!defaultBrowser.isNull())
+        qputenv("DEFAULT_BROWSER", defaultBrowser);
+      TestSupport::installRecordingHooks();
+    });
+    qputenv("PATH", emptyFolder.path().toLocal8Bit());
+    qunsetenv("BROWSER");
+    qunsetenv("DEFAULT_BROWSER");
+    Platform::hooks().showURL = nullptr;
+    TestSupport::recorded().clear();
+    Platform::ShowURL(QStringLiteral("http://www.morvane.example/"));
+    QCOMPARE(TestSupport::recorded().messageBoxes.size(), 1);
+    QVERIFY(TestSupport::recorded().messageBoxes.first().endsWith(QStringLiteral("http://www.morvane.example/")));
   }
 
   void versionText_data() {

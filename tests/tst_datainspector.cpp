@@ -129,6 +129,21 @@ class TestDataInspector : public QObject {
     QCOMPARE(table->child(1)->text(QAccessible::Name), QStringLiteral("Value"));
   }
 
+  // Names and values may hold a NUL, which would end what a screen reader hears of them: it hears
+  // a stand-in and the rest, while the cells keep the text as it came.
+  void assistiveTechnologyHearsPastNul() {
+    receive({{QByteArray("$a\0b", 4), QByteArray("nul[\0]after", 11)}, {"$plain", "1"}});
+    const QString nul(QChar(0));
+    QCOMPARE(rows(), (QStringList{"$a" + nul + "b=nul[" + nul + "]after", QStringLiteral("$plain=1")}));
+    list->ListCount();
+    QAccessibleTableInterface* cells = QAccessible::queryAccessibleInterface(list)->tableInterface();
+    QVERIFY(cells);
+    QCOMPARE(cells->cellAt(0, 0)->text(QAccessible::Name), QStringLiteral("$a\u2400b"));
+    QCOMPARE(cells->cellAt(0, 1)->text(QAccessible::Name), QStringLiteral("nul[\u2400]after"));
+    QCOMPARE(cells->cellAt(0, 1)->text(QAccessible::Value), QStringLiteral("nul[\u2400]after"));
+    QCOMPARE(cells->cellAt(1, 1)->text(QAccessible::Name), QStringLiteral("1"));
+  }
+
   // Each message's variables go below the earlier ones in document order; nothing is merged, and
   // a row keeps its stripe as rows are added after it.
   void variablesGoBelowInDocumentOrder() {
@@ -172,6 +187,18 @@ class TestDataInspector : public QObject {
       QTRY_VERIFY(menu->isVisible());
       QCOMPARE(menu->actions().size(), 1);
       QCOMPARE(menu->actions().first()->text(), QStringLiteral("Clear List"));
+      menu->hide();
+    }
+    QCOMPARE(list->ListCount(), 2);
+
+    // So do the Menu key and Shift+F10, at the current row.
+    const QRect row = list->visualRect(list->model()->index(1, 0)).united(list->visualRect(list->model()->index(1, 1)));
+    const QRect rowOnScreen(list->viewport()->mapToGlobal(row.topLeft()), row.size());
+    for (const auto& [key, modifiers] :
+         {std::pair{Qt::Key_Menu, Qt::KeyboardModifiers()}, std::pair{Qt::Key_F10, Qt::KeyboardModifiers(Qt::ShiftModifier)}}) {
+      QTest::keyClick(list, key, modifiers);
+      QTRY_VERIFY(menu->isVisible());
+      QVERIFY(rowOnScreen.contains(menu->pos()));
       menu->hide();
     }
     QCOMPARE(list->ListCount(), 2);

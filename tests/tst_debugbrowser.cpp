@@ -6,6 +6,7 @@
 #include "framework/Listbox.h"
 #include "framework/ShownText.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
@@ -134,6 +135,9 @@ class TestSite : public QTcpServer {
                QStringLiteral("<script>document.title = 'answer ' + JSON.stringify(%1('question', 'proposed'))"
                               "</script></body></html>")
                    .arg(QLatin1String(kind));
+    if (path == QLatin1String("/asks-with-nul"))
+      return QStringLiteral("<html><head><title>Asking</title></head>") + body +
+             QStringLiteral("<script>alert('nul[\\0]after'); document.title = 'answered'</script></body></html>");
     if (path == QLatin1String("/keeps-asking"))
       return QStringLiteral("<html><head><title>Asking</title></head>") + body +
              QStringLiteral("<script>let i = 0; for (; i < 100; ++i) alert('alert ' + i);"
@@ -795,6 +799,22 @@ class DebugBrowserTest : public QObject {
     QCOMPARE(answerer.seen.at(0).message, ShownText::ForLabel(QString(1000000, QLatin1Char('m'))));
     QCOMPARE(answerer.seen.at(0).proposed, ShownText::ForLabel(QString(1000000, QLatin1Char('p'))));
     QVERIFY(answerer.seen.at(0).title.size() <= ShownText::kTitleLength + 1);
+  }
+
+  // A page's text may hold a NUL, which would end what a screen reader hears of it: the dialog
+  // shows the text as it came and is heard past the NUL.
+  void pageDialogIsHeardPastNul() {
+    QString heard;
+    DialogAnswerer answerer([&heard](QDialog* dialog, int) {
+      if (auto* message = dialog->findChild<QLabel*>(QStringLiteral("Message")))
+        heard = QAccessible::queryAccessibleInterface(message)->text(QAccessible::Name);
+      dialog->accept();
+    });
+    visit(site->Url("/asks-with-nul"));
+    QTRY_COMPARE_WITH_TIMEOUT(browser->windowTitle(), QStringLiteral("Debug Browser : answered"), kEngineWait);
+    QCOMPARE(answerer.seen.size(), 1);
+    QCOMPARE(answerer.seen.at(0).message, QStringLiteral("nul[") + QChar(0) + QStringLiteral("]after"));
+    QCOMPARE(heard, QStringLiteral("nul[\u2400]after"));
   }
 
   // In a started application: while a page asks again and again, the Debug Console still

@@ -318,6 +318,35 @@ class DebugConsoleTest : public QObject {
     QCOMPARE(list->ListCount(), 0);
   }
 
+  void contextualKeysOpenMenu_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::newRow("Menu key") << int(Qt::Key_Menu) << Qt::KeyboardModifiers();
+    QTest::newRow("Shift+F10") << int(Qt::Key_F10) << Qt::KeyboardModifiers(Qt::ShiftModifier);
+  }
+  // From the keyboard the menu opens at the current row, and its one row clears the list.
+  void contextualKeysOpenMenu() {
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    console->MainCMM_Action(QStringLiteral("Clear Messages"));
+    console->ShowString(2, QStringLiteral("one"));
+    console->ShowString(2, QStringLiteral("two"));
+    console->ShowString(2, QStringLiteral("three"));
+    QCOMPARE(list->ListCount(), 3);
+    list->setCurrentIndex(list->model()->index(1, 1));
+    auto* menu = console->findChild<QMenu*>(QStringLiteral("MainCMM"));
+    const auto hideMenu = qScopeGuard([menu] { menu->hide(); });
+
+    QTest::keyClick(list, Qt::Key(key), modifiers);
+    QTRY_VERIFY(menu->isVisible());
+    const QRect row = list->visualRect(list->model()->index(1, 0)).united(list->visualRect(list->model()->index(1, 1)));
+    const QRect rowOnScreen(list->viewport()->mapToGlobal(row.topLeft()), row.size());
+    QVERIFY2(rowOnScreen.contains(menu->pos()), qPrintable(QStringLiteral("menu at %1,%2").arg(menu->x()).arg(menu->y())));
+    QCOMPARE(list->ListCount(), 3);
+    menu->actions().first()->trigger();
+    QCOMPARE(list->ListCount(), 0);
+  }
+
   void plainClickSelects() {
     console->MainCMM_Action(QStringLiteral("Clear Messages"));
     console->ShowString(2, QStringLiteral("one"));
@@ -346,6 +375,64 @@ class DebugConsoleTest : public QObject {
     QVERIFY(MVDebugServerSetup()->isVisible());
     QCOMPARE(MVDebugServerSetup()->windowTitle(), QStringLiteral("Settings"));
     MVDebugServerSetup()->Hide();
+  }
+
+  void assistiveTechnologyHearsPastNul_data() {
+    QTest::addColumn<QByteArray>("document");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("heard");
+    const QString nul(QChar(0));
+    QTest::newRow("message") << QByteArray("<debug><type>message</type><data>nul[&#0;]after</data></debug>")
+                             << "  nul[" + nul + "]after" << QStringLiteral("  nul[\u2400]after");
+    QTest::newRow("trace") << QByteArray("<debug><type>trace</type><data><trace><call><file>a.php</file><class></class>"
+                                         "<function>f</function><line>1</line><args><arg>a&#0;b</arg></args></call>"
+                                         "</trace></data></debug>")
+                           << "  f( a" + nul + "b ) [a.php : 1]" << QStringLiteral("  f( a\u2400b ) [a.php : 1]");
+    QTest::newRow("no NUL") << QByteArray("<debug><type>message</type><data>plain</data></debug>")
+                            << QStringLiteral("  plain") << QStringLiteral("  plain");
+  }
+  // The accessibility bus ends a text at a NUL: a screen reader hears a stand-in for it and the
+  // rest of the row, while the row keeps and shows its text as it came.
+  void assistiveTechnologyHearsPastNul() {
+    QFETCH(QByteArray, document);
+    QFETCH(QString, stored);
+    QFETCH(QString, heard);
+    console->MainCMM_Action(QStringLiteral("Clear Messages"));
+    App()->thePHPDebugManager->processIncoming(document);
+    int row = 0;
+    while (row < list->ListCount() && list->Cell(row, 1) != stored)
+      ++row;
+    QVERIFY2(row < list->ListCount(), qPrintable(rowsOf(list).join(QLatin1Char('|'))));
+    QCOMPARE(list->model()->index(row, 1).data().toString(), stored);
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(list);
+    QVERIFY(table && table->tableInterface());
+    QAccessibleInterface* cell = table->tableInterface()->cellAt(row, 1);
+    QVERIFY(cell);
+    QCOMPARE(cell->text(QAccessible::Name), heard);
+    QCOMPARE(cell->text(QAccessible::Value), heard);
+  }
+
+  // The info line names a received source file, which may hold a NUL; so may what the manager
+  // writes there. The line shows it as it is and is heard whole.
+  void infoLineIsHeardPastNul() {
+    auto* info = console->Control<QLabel>(QStringLiteral("MainInfoField"));
+    QAccessibleInterface* heard = QAccessible::queryAccessibleInterface(info);
+    QVERIFY(heard);
+    QCOMPARE(heard->role(), QAccessible::StaticText);
+    QCOMPARE(heard->text(QAccessible::Name), info->text());
+    QCOMPARE(heard->text(QAccessible::Description), info->toolTip());
+
+    const QString nul(QChar(0));
+    App()->thePHPDebugManager->processIncoming(
+        "<debug><type>source</type><data><name>" + QByteArray("/srv/a\0nul.php", 14).toBase64() + "</name><source>" +
+        QByteArray("<?php").toBase64() + "</source></data></debug>");
+    QCOMPARE(info->text(), "'/srv/a" + nul + "nul.php' received");
+    QCOMPARE(heard->text(QAccessible::Name), QStringLiteral("'/srv/a\u2400nul.php' received"));
+
+    console->ShowMessage("Polling URL:  'http://a/" + nul + "'");
+    QCOMPARE(info->text(), "Polling URL:  'http://a/" + nul + "'");
+    QCOMPARE(heard->text(QAccessible::Name), QStringLiteral("Polling URL:  'http://a/\u2400'"));
+    console->ShowMessage(QStringLiteral("Welcome!"));
   }
 
   // Each tick of the poll timer is one GET of the passive URL, seen by a real HTTP listener. The

@@ -7,6 +7,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QAccessible>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QRandomGenerator>
 #include <QScrollBar>
@@ -50,6 +51,30 @@ QStringList paintedPieces(Listbox& box) {
   box.viewport()->grab();
   box.Delegate()->LaidOut = nullptr;
   return pieces;
+}
+
+// A place in a list's content, in pixels from its top: "top:R" is row R's top, "bottom:R" where
+// the view starts when row R's end is at its bottom, "end" the same for the list's end; after it
+// "+page", "-page" or a number of pixels ("+50", "-50"), any number of them.
+qint64 placeIn(const Listbox& box, const QString& spec) {
+  const qint64 view = box.viewport()->height();
+  QString spaced = spec;
+  spaced.replace(QLatin1Char('-'), QLatin1String(" -")).replace(QLatin1Char('+'), QLatin1String(" +"));
+  const QStringList parts = spaced.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+  qint64 place = 0;
+  const QString base = parts.value(0);
+  const int row = base.section(QLatin1Char(':'), 1).toInt();
+  if (base == QLatin1String("end"))
+    place = box.contentHeight() - view;
+  else if (base.startsWith(QLatin1String("top:")))
+    place = box.rowPosition(row);
+  else if (base.startsWith(QLatin1String("bottom:")))
+    place = box.rowPosition(row) + box.rowHeight(row) - view;
+  for (const QString& step : parts.mid(1)) {
+    const qint64 sign = step.startsWith(QLatin1Char('-')) ? -1 : 1;
+    place += sign * (step.mid(1) == QLatin1String("page") ? view : step.mid(1).toLongLong());
+  }
+  return place;
 }
 
 bool hasInk(const QImage& image, const QRect& area, QRgb background) {
@@ -515,7 +540,8 @@ class ListboxTest : public QObject {
     QVERIFY(!cells->cellAt(0, 0));
   }
 
-  // Keys move the current row; a page jump never sticks on a row taller than the page.
+  // Keys move the current row; a page jump never sticks on a row taller than the page: it pages
+  // through it, then moves on.
   void keysMoveThroughTallRows() {
     ShownList shown(QSize(300, 150));
     Listbox& box = shown.box;
@@ -527,7 +553,12 @@ class ListboxTest : public QObject {
     box.setCurrentIndex(box.model()->index(0, 1));
     QTest::keyClick(&box, Qt::Key_PageDown);
     QCOMPARE(box.currentIndex().row(), 1);
-    QTest::keyClick(&box, Qt::Key_PageDown);
+    const int pages = int(box.rowHeight(1) / box.viewport()->height()) + 1;
+    for (int page = 0; page < pages && box.currentIndex().row() == 1; ++page) {
+      const int before = box.verticalScrollBar()->value();
+      QTest::keyClick(&box, Qt::Key_PageDown);
+      QVERIFY(box.currentIndex().row() != 1 || box.verticalScrollBar()->value() > before);
+    }
     QCOMPARE(box.currentIndex().row(), 2);
     QTest::keyClick(&box, Qt::Key_End);
     QCOMPARE(box.currentIndex().row(), 3);
@@ -536,6 +567,132 @@ class ListboxTest : public QObject {
     QTest::keyClick(&box, Qt::Key_Home);
     QCOMPARE(box.currentIndex().row(), 0);
     QCOMPARE(box.selectionModel()->selectedRows().value(0).row(), 0);
+  }
+
+  void keysShowTallRowsFromTheirStart_data() {
+    QTest::addColumn<int>("current");
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<int>("currentAfter");
+    QTest::addColumn<QString>("shownAfter");
+    const Qt::KeyboardModifiers none;
+    const Qt::KeyboardModifiers ctrl(Qt::ControlModifier);
+    // Rows 0, 2 and 4 are many times taller than the view, rows 1 and 3 a line each.
+    QTest::newRow("Home, the first row's end in view") << 1 << "top:1-50" << int(Qt::Key_Home) << none << 0 << "top:0";
+    QTest::newRow("Ctrl+Home") << 1 << "top:1-50" << int(Qt::Key_Home) << ctrl << 0 << "top:0";
+    QTest::newRow("Home inside the first row") << 0 << "top:0+300" << int(Qt::Key_Home) << none << 0 << "top:0";
+    QTest::newRow("End, the last row's start in view") << 3 << "top:3" << int(Qt::Key_End) << none << 4 << "end";
+    QTest::newRow("Ctrl+End") << 0 << "top:0" << int(Qt::Key_End) << ctrl << 4 << "end";
+    QTest::newRow("Up onto a tall row, its end in view") << 3 << "top:3-50" << int(Qt::Key_Up) << none << 2 << "top:2";
+    QTest::newRow("Down onto a tall row, its start in view") << 1 << "top:1" << int(Qt::Key_Down) << none << 2 << "top:2";
+    QTest::newRow("Down off a tall row") << 2 << "top:2+100" << int(Qt::Key_Down) << none << 3 << "bottom:3";
+    QTest::newRow("Page Down onto a tall row") << 1 << "top:1" << int(Qt::Key_PageDown) << none << 2 << "top:2";
+    QTest::newRow("Page Down inside a tall row") << 2 << "top:2" << int(Qt::Key_PageDown) << none << 2 << "top:2+page";
+    QTest::newRow("Page Down to a tall row's end") << 2 << "bottom:2-10" << int(Qt::Key_PageDown) << none << 2 << "bottom:2";
+    QTest::newRow("Page Down at a tall row's end") << 2 << "bottom:2" << int(Qt::Key_PageDown) << none << 3 << "bottom:3";
+    QTest::newRow("Page Up inside a tall row") << 2 << "top:2+400" << int(Qt::Key_PageUp) << none << 2 << "top:2+400-page";
+    QTest::newRow("Page Up to a tall row's start") << 2 << "top:2+10" << int(Qt::Key_PageUp) << none << 2 << "top:2";
+    QTest::newRow("Page Up at a tall row's start") << 2 << "top:2" << int(Qt::Key_PageUp) << none << 0 << "top:0";
+  }
+
+  // A row the keys move to shows from its start, Page Down and Up read through a row taller than
+  // the view, and Home and End show the start and the end of the list.
+  void keysShowTallRowsFromTheirStart() {
+    QFETCH(int, current);
+    QFETCH(QString, from);
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(int, currentAfter);
+    QFETCH(QString, shownAfter);
+    ShownList shown(QSize(300, 150));
+    Listbox& box = shown.box;
+    QString tall;
+    for (int line = 0; line < 80; ++line)
+      tall += QStringLiteral("line %1\n").arg(line);
+    for (int row = 0; row < 5; ++row) {
+      box.AddRow(QString());
+      box.SetCell(row, 1, row % 2 == 0 ? tall : QStringLiteral("row %1").arg(row));
+    }
+    box.ListCount();
+    QVERIFY(box.rowHeight(0) > 3 * box.viewport()->height());
+    box.setCurrentIndex(box.model()->index(current, 1));
+    box.verticalScrollBar()->setValue(int(placeIn(box, from)));
+    QCOMPARE(box.verticalScrollBar()->value(), int(placeIn(box, from)));
+
+    QTest::keyClick(&box, Qt::Key(key), modifiers);
+    QCOMPARE(box.currentIndex().row(), currentAfter);
+    QCOMPARE(box.verticalScrollBar()->value(), int(placeIn(box, shownAfter)));
+  }
+
+  // A row chosen with the pointer stays where the reader is, however tall.
+  void aClickKeepsThePlaceInATallRow() {
+    ShownList shown(QSize(300, 150));
+    Listbox& box = shown.box;
+    box.AddRow(QStringLiteral("short"));
+    box.AddRow(QString());
+    box.SetCell(1, 1, QString(60, u'\n'));
+    box.ListCount();
+    const int place = int(box.rowPosition(1)) + 200;
+    box.verticalScrollBar()->setValue(place);
+    QTest::mouseClick(box.viewport(), Qt::LeftButton, {}, QPoint(150, 50));
+    QCOMPARE(box.currentIndex().row(), 1);
+    QCOMPARE(box.verticalScrollBar()->value(), place);
+  }
+
+  void contextualKeys_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("current");
+    QTest::addColumn<bool>("reported");
+    QTest::newRow("Menu key") << "Menu" << 1 << true;
+    QTest::newRow("Shift+F10") << "Shift+F10" << 1 << true;
+    QTest::newRow("the platform's context menu event") << "event" << 1 << true;
+    QTest::newRow("current row out of view") << "Menu" << 30 << true;
+    QTest::newRow("no current row") << "Menu" << -1 << true;
+    QTest::newRow("F10 alone") << "F10" << 1 << false;
+    QTest::newRow("Ctrl+Menu") << "Ctrl+Menu" << 1 << false;
+  }
+
+  // The keyboard's context-menu keys reach the owner as a contextual click at the current row,
+  // which is brought into view; without a current row, at the rows' top left.
+  void contextualKeys() {
+    QFETCH(QString, how);
+    QFETCH(int, current);
+    QFETCH(bool, reported);
+    ShownList shown(QSize(300, 150));
+    Listbox& box = shown.box;
+    for (int row = 0; row < 40; ++row)
+      box.AddRow(QStringLiteral("row %1").arg(row));
+    box.ListCount();
+    if (current >= 0)
+      box.setCurrentIndex(box.model()->index(current, 1));
+    box.verticalScrollBar()->setValue(0);
+    QList<std::pair<QPoint, bool>> presses;
+    box.MouseDown = [&presses](const QPoint& pos, bool contextual) {
+      presses.append({pos, contextual});
+      return true;
+    };
+
+    if (how == QLatin1String("event")) {
+      QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(0, 0), box.mapToGlobal(QPoint(0, 0)));
+      QApplication::sendEvent(&box, &event);
+    } else {
+      const QKeySequence keys = QKeySequence::fromString(how);
+      QTest::keyClick(&box, keys[0].key(), keys[0].keyboardModifiers());
+    }
+    if (!reported) {
+      QVERIFY(presses.isEmpty());
+      return;
+    }
+    QCOMPARE(presses.size(), 1);
+    QVERIFY(presses[0].second);
+    const QPoint pos = presses[0].first;
+    if (current < 0) {
+      QCOMPARE(pos, QPoint(0, 0));
+      return;
+    }
+    QCOMPARE(box.indexAt(pos).row(), current);
+    QVERIFY(box.viewport()->rect().contains(pos));
   }
 };
 

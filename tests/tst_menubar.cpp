@@ -10,6 +10,7 @@
 #include "core/MainDebugWindow.h"
 #include "framework/Graphics.h"
 #include "framework/MenuItem.h"
+#include "framework/Platform.h"
 #include "framework/Printing.h"
 #include "shell/MenuBar1.h"
 #include "shell/SplashScreen.h"
@@ -381,6 +382,7 @@ class MenuBarTest : public QObject {
     QTest::newRow("Manual") << "HelpManual" << "http://www.morvane.example/downloads/VetranoPresentation.pdf";
   }
 
+  // Each hands its page to the browser; where no browser takes it, the user is told the address.
   void pageHandlers() {
     QFETCH(QString, item);
     QFETCH(QString, url);
@@ -388,6 +390,13 @@ class MenuBarTest : public QObject {
     choose(item);
     QCOMPARE(recorded().urls, QStringList{url});
     QCOMPARE(QApplication::topLevelWidgets().size(), windows);
+    QVERIFY(recorded().messageBoxes.isEmpty());
+
+    Platform::hooks().showURL = [](const QString&) { return false; };
+    const auto restoreHooks = qScopeGuard([] { TestSupport::installRecordingHooks(); });
+    choose(item);
+    QCOMPARE(recorded().messageBoxes.size(), 1);
+    QVERIFY(recorded().messageBoxes.first().endsWith(Platform::EndOfLine() + url));
   }
 
   // The fourteen handlers are bound by name; one name has no item, so nothing reaches it.
@@ -424,8 +433,8 @@ class MenuBarTest : public QObject {
     QVERIFY(recorded().urls.isEmpty() && recorded().messageBoxes.isEmpty() && recorded().beeps == 0);
   }
 
-  // Print is the Debug Console's own: it reaches the console's handler only while the console
-  // is the front window.
+  // Print is the Debug Console's own: it reaches the console's handler from the console's menu
+  // bar, or while the console is the front window.
   void printIsTheConsolesOwn() {
     QVERIFY(MainDebugWindow()->MenuHandler(QStringLiteral("FilePrint")));
     QVERIFY(!DataInspectorWindow()->MenuHandler(QStringLiteral("FilePrint")));
@@ -455,10 +464,62 @@ class MenuBarTest : public QObject {
     choose(QStringLiteral("FilePrint"));
     QCOMPARE(dialogs, 2);
 
-    // With another of the application's windows in front, Print is not the console's to take.
+    // Not chosen from the console's bar, with another of the application's windows in front,
+    // Print is not the console's to take.
     QVERIFY(bringToFront(DataInspectorWindow()));
     choose(QStringLiteral("FilePrint"));
     QCOMPARE(dialogs, 2);
+    DataInspectorWindow()->Hide();
+  }
+
+  void chosenFromAWindowsOwnBar_data() {
+    QTest::addColumn<QString>("barOf");
+    QTest::addColumn<QString>("active");
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<int>("printDialogs");
+    QTest::addColumn<int>("manualWindowChosen");
+    QTest::addColumn<QStringList>("urls");
+    const QStringList none;
+    const QStringList manual{MakerSite::Manual()};
+    QTest::newRow("Print from the console's bar, Data Inspector active")
+        << "console" << "inspector" << "FilePrint" << 1 << 0 << none;
+    QTest::newRow("Print from the console's bar, console active") << "console" << "console" << "FilePrint" << 1 << 0 << none;
+    QTest::newRow("Manual from a window's own bar, console active") << "window" << "console" << "HelpManual" << 0 << 1 << none;
+    QTest::newRow("Manual from the console's bar, that window active") << "console" << "window" << "HelpManual" << 0 << 0 << manual;
+  }
+
+  // An item chosen with the mouse from a window's own menu bar acts for that window, whichever
+  // of the application's windows is active.
+  void chosenFromAWindowsOwnBar() {
+    QFETCH(QString, barOf);
+    QFETCH(QString, active);
+    QFETCH(QString, item);
+    QFETCH(int, printDialogs);
+    QFETCH(int, manualWindowChosen);
+    QFETCH(QStringList, urls);
+    if (!consoleBarInItsWindow())
+      QSKIP("the platform's own menu bar leaves the active window as it is");
+    // Wide enough that every menu's title shows in each bar.
+    const QSize consoleSize = MainDebugWindow()->size();
+    const auto restoreSize = qScopeGuard([consoleSize] { MainDebugWindow()->resize(consoleSize); });
+    MainDebugWindow()->resize(qMax(consoleSize.width(), 500), consoleSize.height());
+    ManualWindow window;
+    window.resize(500, 200);
+    window.SetMenuBar(MenuBar1());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const auto windowNamed = [&window](const QString& name) -> QWidget* {
+      return name == QLatin1String("console")     ? static_cast<QWidget*>(MainDebugWindow())
+             : name == QLatin1String("inspector") ? static_cast<QWidget*>(DataInspectorWindow())
+                                                  : static_cast<QWidget*>(&window);
+    };
+    QVERIFY(bringToFront(windowNamed(active)));
+    const int dialogs = recorded().printDialogs;
+
+    chooseWithTheMouse(windowNamed(barOf)->findChild<QMenuBar*>(), item);
+    QCOMPARE(recorded().printDialogs - dialogs, printDialogs);
+    QCOMPARE(window.manualChosen, manualWindowChosen);
+    QCOMPARE(recorded().urls, urls);
     DataInspectorWindow()->Hide();
   }
 
@@ -609,9 +670,8 @@ class MenuBarTest : public QObject {
     QFETCH(QString, textAfter);
     QFETCH(QString, selectedAfter);
     QFETCH(QString, clipboardAfter);
-    QMenuBar* bar = MainDebugWindow()->findChild<QMenuBar*>();
-    QVERIFY(bar);
-    if (bar->isNativeMenuBar())
+    QMenuBar* bar = consoleBarInItsWindow();
+    if (!bar)
       QSKIP("the platform's own menu bar leaves the active window as it is");
     FieldsWindow window;
     QVERIFY(bringToFront(&window));
@@ -628,8 +688,8 @@ class MenuBarTest : public QObject {
   // Once the user works in the console, its menus act there; and once the menus close, the
   // shortcuts act on the focused control again.
   void editMenuFollowsWorkInTheConsole() {
-    QMenuBar* bar = MainDebugWindow()->findChild<QMenuBar*>();
-    if (bar->isNativeMenuBar())
+    QMenuBar* bar = consoleBarInItsWindow();
+    if (!bar)
       QSKIP("the platform's own menu bar leaves the active window as it is");
     FieldsWindow window;
     QVERIFY(bringToFront(&window));
@@ -657,18 +717,30 @@ class MenuBarTest : public QObject {
  private:
   static QMenu* editMenu() { return MenuBar1()->Child(QStringLiteral("EditMenu"))->Menu(); }
 
-  // A press on the Edit menu's title in the bar, as a user opens it.
-  static void openEditMenu(QMenuBar* bar) {
-    QTest::mousePress(bar, Qt::LeftButton, {}, bar->actionGeometry(editMenu()->menuAction()).center());
-    QTRY_VERIFY(editMenu()->isVisible());
+  // The Debug Console's menu bar where it is drawn in the console; nullptr where the platform
+  // shows its own.
+  static QMenuBar* consoleBarInItsWindow() {
+    QMenuBar* bar = MainDebugWindow()->findChild<QMenuBar*>();
+    return bar && !bar->isNativeMenuBar() ? bar : nullptr;
   }
 
-  // Opens the Edit menu and clicks the item, as a user does.
+  // A press on a menu's title in the bar, as a user opens it.
+  static void openMenu(QMenuBar* bar, QMenu* menu) {
+    QTest::mousePress(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+    QTRY_VERIFY(menu->isVisible());
+  }
+  static void openEditMenu(QMenuBar* bar) { openMenu(bar, editMenu()); }
+
+  // Opens the item's menu and clicks the item, as a user does.
   static void chooseWithTheMouse(QMenuBar* bar, const QString& itemName) {
-    openEditMenu(bar);
-    QMenu* menu = editMenu();
     const MenuItem* item = MenuBar1()->FindItem(itemName);
     QVERIFY(item);
+    QMenu* menu = nullptr;
+    for (int i = 0; i < MenuBar1()->Count() && !menu; ++i)
+      if (MenuBar1()->Item(i)->Child(itemName))
+        menu = MenuBar1()->Item(i)->Menu();
+    QVERIFY(menu);
+    openMenu(bar, menu);
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item->Action()).center());
     QTRY_VERIFY(!menu->isVisible());
   }
