@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QSet>
+#include <QStringEncoder>
 
 #include <csignal>
 #include <functional>
@@ -72,6 +73,8 @@ class TestPreferences : public QObject {
   void laterWritesKeepAnUnreadableFile();
   void keptCopiesAreNeverOverwritten();
   void aByteThatIsNotUtf8KeepsTheFile();
+  void encodings_data();
+  void encodings();
   void firstRunWritesTheDebuggerDefaults();
   void missingKeyGivesTheSentinel();
   void carriageReturnKeysSurviveARestart();
@@ -254,6 +257,82 @@ void TestPreferences::aByteThatIsNotUtf8KeepsTheFile() {
   QCOMPARE(contents(keptCopies().last()), edited);
   QCOMPARE(PreferencesFile::bytes(), plistFile({}));
   QCOMPARE(TestSupport::recorded().messageBoxes, QStringList{keptMessage(keptCopies().last())});
+}
+
+void TestPreferences::encodings_data() {
+  QTest::addColumn<QByteArray>("file");
+  QTest::addColumn<QString>("read");  // of the key "u"; null: the file is refused
+
+  // A file declaring the encoding, its markup in wire (with a byte-order mark when asked), and
+  // the value's own bytes as they stand; tail follows the root.
+  const auto file = [](const char* declared, const QByteArray& value, const char* wire = "UTF-8", bool bom = false,
+                       const QByteArray& tail = {}) {
+    const QString head = (*declared ? QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>\n").arg(QLatin1String(declared))
+                                    : QString()) +
+                         QStringLiteral("<plist version=\"1.0\"><dict><key>u</key><string>");
+    QStringEncoder encoder(wire, bom ? QStringEncoder::Flag::WriteBom : QStringEncoder::Flag::Default);
+    QByteArray bytes = encoder.encode(head);
+    bytes += value;
+    bytes += QStringEncoder(wire).encode(QStringLiteral("</string></dict></plist>\n"));
+    return bytes + tail;
+  };
+  const QString refused;
+
+  QTest::newRow("UTF-8") << file("UTF-8", "caf\xc3\xa9") << QStringLiteral("caf\u00e9");
+  QTest::newRow("UTF-8, a Latin-1 byte") << file("UTF-8", "caf\xe9") << refused;
+  QTest::newRow("UTF-8, a replacement character the file holds")
+      << file("UTF-8", "\xef\xbf\xbd") << QStringLiteral("\ufffd");
+  QTest::newRow("US-ASCII") << file("US-ASCII", "http://localhost/cafe/index.php")
+                            << QStringLiteral("http://localhost/cafe/index.php");
+  QTest::newRow("US-ASCII, a UTF-8 letter")
+      << file("US-ASCII", "http://localhost/caf\xc3\xa9/index.php") << refused;
+  // Every byte is a character in these two: bytes meant as UTF-8 come back as they were
+  // declared, and so do the bytes that name no letter.
+  QTest::newRow("ISO-8859-1") << file("ISO-8859-1", "caf\xe9") << QStringLiteral("caf\u00e9");
+  QTest::newRow("ISO-8859-1, UTF-8 bytes") << file("ISO-8859-1", "caf\xc3\xa9") << QStringLiteral("caf\u00c3\u00a9");
+  QTest::newRow("windows-1252") << file("windows-1252", "5 \x80") << QStringLiteral("5 \u20ac");
+  QTest::newRow("windows-1252, a byte without a letter") << file("windows-1252", "\x81") << QStringLiteral("\u0081");
+  QTest::newRow("ISO-8859-8") << file("ISO-8859-8", "\xf9\xec\xe5\xed") << QStringLiteral("\u05e9\u05dc\u05d5\u05dd");
+  QTest::newRow("ISO-8859-8, an unassigned byte") << file("ISO-8859-8", "a\xfb") << refused;
+  QTest::newRow("UTF-16 with a byte-order mark")
+      << file("UTF-16", QByteArray("\xe9\0", 2), "UTF-16LE", true) << QStringLiteral("\u00e9");
+  QTest::newRow("UTF-16 with a byte-order mark, a lone surrogate")
+      << file("UTF-16", QByteArray("\0\xd8x\0", 4), "UTF-16LE", true) << refused;
+  QTest::newRow("UTF-16 without a byte-order mark")
+      << file("UTF-16", QByteArray("\0\xe9", 2), "UTF-16BE") << QStringLiteral("\u00e9");
+  QTest::newRow("UTF-16 without a byte-order mark, a lone surrogate")
+      << file("UTF-16", QByteArray("\xdc\0", 2), "UTF-16BE") << refused;
+  QTest::newRow("Shift_JIS") << file("Shift_JIS", "\x93\xfa\x96\x7b") << QStringLiteral("\u65e5\u672c");
+  QTest::newRow("Shift_JIS, a lead byte without its trail") << file("Shift_JIS", "\x93") << refused;
+  QTest::newRow("Shift_JIS, an unassigned byte") << file("Shift_JIS", "\xa0") << refused;
+  // A character the encoding writes otherwise would not come back as it stands.
+  QTest::newRow("Shift_JIS, the second code of a character") << file("Shift_JIS", "\x87\x90") << refused;
+  // A decoder that says nothing of a sequence cut short at the end.
+  QTest::newRow("SCSU, a quote cut short") << file("SCSU", "x", "UTF-8", false, "\x0f") << refused;
+}
+
+// A file is read in the encoding it names only when its bytes are that text exactly; any other
+// file is kept aside as an unreadable one is, so no write puts a character the file did not hold.
+void TestPreferences::encodings() {
+  QFETCH(QByteArray, file);
+  QFETCH(QString, read);
+  writePrefs(file);
+  MVPreferences store;
+  store.Constructor();
+  // A write follows at every start-up (the debugger's defaults).
+  store.SetProperty(QStringLiteral("other"), QStringLiteral("1"));
+
+  if (read.isNull()) {
+    QCOMPARE(keptCopies().size(), 1);
+    QCOMPARE(contents(keptCopies().first()), file);
+    QCOMPARE(TestSupport::recorded().messageBoxes, QStringList{keptMessage(keptCopies().first())});
+    QCOMPARE(PreferencesFile::bytes(), plistFile({{"other", "1"}}));
+  } else {
+    QCOMPARE(keptCopies(), QStringList());
+    QCOMPARE(TestSupport::recorded().messageBoxes, QStringList());
+    QCOMPARE(store.GetProperty(QStringLiteral("u")).StringValue(), read);
+    QCOMPARE(PreferencesFile::value(QStringLiteral("u")), read);
+  }
 }
 
 void TestPreferences::firstRunWritesTheDebuggerDefaults() {
