@@ -6,7 +6,6 @@
 #include "framework/Text.h"
 #include "prefs/MVGlobals.h"
 
-#include <QFile>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QStringDecoder>
@@ -524,12 +523,10 @@ bool SaveXML(const std::shared_ptr<Dictionary>& d, const FolderItem& f, bool pli
 bool LoadXML(const std::shared_ptr<Dictionary>& d, const FolderItem& f) {
   if (!d || f.IsNil())
     throw NilObjectException(QStringLiteral("No dictionary or no file to load"));
-  QFile file(f.AbsolutePath());
-  if (!file.open(QIODevice::ReadOnly))
+  const std::optional<QByteArray> bytes = f.ReadAll();
+  if (!bytes)
     return false;
-  const QByteArray bytes = file.readAll();
-  file.close();
-  const std::optional<QString> text = decodeFile(bytes);
+  const std::optional<QString> text = decodeFile(*bytes);
   if (!text)
     return false;
   return LoadXML(d, *text);

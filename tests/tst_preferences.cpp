@@ -15,7 +15,11 @@
 
 #include <csignal>
 #include <functional>
+#include <cstring>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -47,7 +51,36 @@ const QString kKeptMessage = QStringLiteral("<kept>");
 // The copies of unreadable files kept in the preferences folder, oldest name first.
 QStringList keptCopies() {
   return QDir(TestSupport::configFolder())
-      .entryList({QStringLiteral("example.morvane.Vetrano.plist.unreadable-*")}, QDir::Files, QDir::Name);
+      .entryList({QStringLiteral("example.morvane.Vetrano.plist.unreadable-*")},
+                 QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// Makes at path what kind names: a named pipe, a socket, a folder, or a link to one of those or
+// to a device.
+bool makeSpecialFile(const QString& kind, const QString& path) {
+  const QByteArray name = QFile::encodeName(path);
+  const QString target = path + QStringLiteral(".target");
+  if (kind == QLatin1String("named pipe"))
+    return ::mkfifo(name.constData(), 0600) == 0;
+  if (kind == QLatin1String("folder"))
+    return QDir().mkdir(path);
+  if (kind == QLatin1String("socket")) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (size_t(name.size()) >= sizeof address.sun_path)
+      return false;
+    std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    const bool bound = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    if (fd >= 0)
+      ::close(fd);
+    return bound;
+  }
+  if (kind == QLatin1String("link to a named pipe"))
+    return makeSpecialFile(QStringLiteral("named pipe"), target) && QFile::link(target, path);
+  if (kind == QLatin1String("link to a device"))
+    return QFile::link(QStringLiteral("/dev/null"), path);
+  return false;
 }
 
 QByteArray contents(const QString& name) {
@@ -75,6 +108,8 @@ class TestPreferences : public QObject {
   void aByteThatIsNotUtf8KeepsTheFile();
   void encodings_data();
   void encodings();
+  void aPathThatIsNotARegularFile_data();
+  void aPathThatIsNotARegularFile();
   void firstRunWritesTheDebuggerDefaults();
   void missingKeyGivesTheSentinel();
   void carriageReturnKeysSurviveARestart();
@@ -87,8 +122,8 @@ class TestPreferences : public QObject {
 
 void TestPreferences::init() {
   QDir folder(TestSupport::configFolder());
-  for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden))
-    QVERIFY(folder.remove(name));
+  for (const QFileInfo& entry : folder.entryInfoList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot))
+    QVERIFY(entry.isDir() && !entry.isSymLink() ? QDir(entry.filePath()).removeRecursively() : folder.remove(entry.fileName()));
   TestSupport::recorded().clear();
 }
 
@@ -333,6 +368,50 @@ void TestPreferences::encodings() {
     QCOMPARE(store.GetProperty(QStringLiteral("u")).StringValue(), read);
     QCOMPARE(PreferencesFile::value(QStringLiteral("u")), read);
   }
+}
+
+void TestPreferences::aPathThatIsNotARegularFile_data() {
+  QTest::addColumn<QString>("kind");
+  for (const char* kind : {"named pipe", "link to a named pipe", "socket", "link to a device", "folder"})
+    QTest::newRow(kind) << kind;
+}
+
+// Whatever stands at the file's path is never waited on: anything but a regular file counts as
+// unreadable, is moved aside as it is (a link as the link), and a new file takes its place.
+void TestPreferences::aPathThatIsNotARegularFile() {
+  QFETCH(QString, kind);
+  QVERIFY(makeSpecialFile(kind, PreferencesFile::path()));
+  const bool link = QFileInfo(PreferencesFile::path()).isSymLink();
+  const bool folder = QFileInfo(PreferencesFile::path()).isDir();
+  // A store that waits on the path ends this run rather than holding it up.
+  alarm(60);
+  auto disarm = qScopeGuard([] { alarm(0); });
+
+  MVPreferences store;
+  store.Constructor();
+  QCOMPARE(PreferencesFile::bytes(), plistFile({}));
+  QVERIFY(QFileInfo(PreferencesFile::path()).isFile());
+  QCOMPARE(keptCopies().size(), 1);
+  const QFileInfo kept(TestSupport::configFolder() + u'/' + keptCopies().first());
+  QCOMPARE(kept.isSymLink(), link);
+  QCOMPARE(kept.isDir(), folder);
+  QCOMPARE(TestSupport::recorded().messageBoxes, QStringList{keptMessage(keptCopies().first())});
+
+  // One that comes in the file's place later takes the same road at the next write.
+  TestSupport::recorded().clear();
+  store.SetProperty(QStringLiteral("k"), QStringLiteral("v"));
+  QVERIFY(QFile::remove(PreferencesFile::path()));
+  QVERIFY(makeSpecialFile(QStringLiteral("named pipe"), PreferencesFile::path()));
+  store.SetProperty(QStringLiteral("k2"), QStringLiteral("v2"));
+  QCOMPARE(PreferencesFile::bytes(), plistFile({{"k", "v"}, {"k2", "v2"}}));
+  QCOMPARE(keptCopies().size(), 2);
+  QCOMPARE(TestSupport::recorded().messageBoxes.size(), 1);
+
+  // A save that meets one without a read before it replaces it, and does not wait on it either.
+  QVERIFY(QFile::remove(PreferencesFile::path()));
+  QVERIFY(makeSpecialFile(QStringLiteral("named pipe"), PreferencesFile::path()));
+  QVERIFY(store.Save());
+  QCOMPARE(PreferencesFile::bytes(), plistFile({{"k", "v"}, {"k2", "v2"}}));
 }
 
 void TestPreferences::firstRunWritesTheDebuggerDefaults() {
