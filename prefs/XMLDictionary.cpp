@@ -304,8 +304,9 @@ QByteArray declaredEncoding(const QByteArray& bytes) {
 // read in another encoding would turn every other non-ASCII character into something else, and a
 // byte the decoder replaced would be written back as U+FFFD by the next save. Not every decoder
 // reports what it replaces or drops (UTF-16 lets a lone surrogate through, a few ICU ones drop a
-// sequence cut short), so the text must also encode back to the very bytes it came from. That
-// refuses, too, the rare file that holds the second byte form of a character that has two.
+// sequence cut short), so the text must also be whole UTF-16 and encode back to the very bytes it
+// came from. That refuses, too, the rare file that holds the second byte form of a character that
+// has two.
 std::optional<QString> decodeFile(const QByteArray& bytes) {
   QByteArray name;
   if (const std::optional<QStringConverter::Encoding> byteOrder = QStringConverter::encodingForData(bytes, u'<'))
@@ -317,7 +318,8 @@ std::optional<QString> decodeFile(const QByteArray& bytes) {
   // Built where they stay: a converter moved or assigned after it was made no longer counts its
   // errors for the encodings that ICU handles. The byte-order mark is kept as U+FEFF so that
   // the text encodes back to it.
-  QStringDecoder decoder(name.constData(), QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+  QStringDecoder decoder(name.constData(),
+                         QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
   QStringEncoder encoder(name.constData(), QStringConverter::Flag::Stateless);
   if (!decoder.isValid() || !encoder.isValid())
     return std::nullopt;

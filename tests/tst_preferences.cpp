@@ -14,8 +14,8 @@
 #include <QStringEncoder>
 
 #include <csignal>
-#include <functional>
 #include <cstring>
+#include <functional>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -122,8 +122,12 @@ class TestPreferences : public QObject {
 
 void TestPreferences::init() {
   QDir folder(TestSupport::configFolder());
-  for (const QFileInfo& entry : folder.entryInfoList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot))
-    QVERIFY(entry.isDir() && !entry.isSymLink() ? QDir(entry.filePath()).removeRecursively() : folder.remove(entry.fileName()));
+  // Pipes, sockets and folders too.
+  for (const QFileInfo& entry :
+       folder.entryInfoList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot)) {
+    const bool folderItself = entry.isDir() && !entry.isSymLink();
+    QVERIFY(folderItself ? QDir(entry.filePath()).removeRecursively() : folder.remove(entry.fileName()));
+  }
   TestSupport::recorded().clear();
 }
 
@@ -302,9 +306,9 @@ void TestPreferences::encodings_data() {
   // the value's own bytes as they stand; tail follows the root.
   const auto file = [](const char* declared, const QByteArray& value, const char* wire = "UTF-8", bool bom = false,
                        const QByteArray& tail = {}) {
-    const QString head = (*declared ? QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>\n").arg(QLatin1String(declared))
-                                    : QString()) +
-                         QStringLiteral("<plist version=\"1.0\"><dict><key>u</key><string>");
+    const QString head = QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>\n"
+                                        "<plist version=\"1.0\"><dict><key>u</key><string>")
+                             .arg(QLatin1String(declared));
     QStringEncoder encoder(wire, bom ? QStringEncoder::Flag::WriteBom : QStringEncoder::Flag::Default);
     QByteArray bytes = encoder.encode(head);
     bytes += value;
