@@ -4,6 +4,11 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 FolderItem::FolderItem(const QString& path) {
   if (!path.isEmpty() && !path.contains(QChar(0)))
     myPath = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
@@ -30,6 +35,38 @@ QString FolderItem::Name() const { return QFileInfo(myPath).fileName(); }
 bool FolderItem::MoveTo(const FolderItem& destination) const {
   // QFile::rename refuses an existing destination (atomically, where the system can).
   return !IsNil() && !destination.IsNil() && Exists() && QFile::rename(myPath, destination.myPath);
+}
+
+std::optional<QByteArray> FolderItem::ReadAll() const {
+  if (IsNil())
+    return std::nullopt;
+  const QByteArray path = QFile::encodeName(myPath);
+  struct stat info {};
+  // Looked at first so that no device is ever opened; the open itself does not wait, and what it
+  // opened is looked at again, for the item may have been replaced in between.
+  if (::stat(path.constData(), &info) != 0 || !S_ISREG(info.st_mode))
+    return std::nullopt;
+  const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0)
+    return std::nullopt;
+  std::optional<QByteArray> bytes;
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+    bytes.emplace();
+    char buffer[65536];
+    for (;;) {
+      const ssize_t n = ::read(fd, buffer, sizeof buffer);
+      if (n > 0) {
+        bytes->append(buffer, n);
+      } else if (n == 0) {
+        break;
+      } else if (errno != EINTR) {
+        bytes.reset();
+        break;
+      }
+    }
+  }
+  ::close(fd);
+  return bytes;
 }
 
 QByteArray FolderItem::GetSaveInfo() const { return myPath.toUtf8(); }

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <optional>
 
 // A file or folder by its absolute path. A default-made item stands for no file (Nil).
 class FolderItem {
@@ -22,6 +23,10 @@ class FolderItem {
   // Moves the item to destination, which must not exist yet: nothing is ever replaced. False
   // when it could not be moved.
   bool MoveTo(const FolderItem& destination) const;
+  // The whole content of the item when it is a regular file, a link followed; nothing when it
+  // cannot be read or is anything else. A pipe, a socket or a device is never read, so nothing
+  // waits for a writer or reads without end.
+  std::optional<QByteArray> ReadAll() const;
 
   // The persistent reference of the item: its absolute path in UTF-8.
   QByteArray GetSaveInfo() const;

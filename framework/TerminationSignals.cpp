@@ -6,11 +6,16 @@
 #include <QPointer>
 #include <QSocketNotifier>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <iterator>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -23,12 +28,65 @@ int theSignalPipe[2] = {-1, -1};
 
 QPointer<TerminationSignals> theInstance;
 
+// Shared with the handlers, which may run on any thread.
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<unsigned>::is_always_lock_free);
+// The first termination signal; 0 before one came.
+std::atomic<int> theNotedSignal{0};
+std::atomic<unsigned> theGraceSeconds{TerminationSignals::kGraceSeconds};
+
+// The handling the signals had before Install, while ours are in place.
+bool theInstalled = false;
+struct sigaction thePrevious[std::size(kSignals)];
+bool theReplaced[std::size(kSignals)] = {};
+struct sigaction thePreviousAlarm;
+
+// Nothing in these three but what is safe in a signal handler.
+
+void setDefault(int signalNumber) {
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  ::sigaction(signalNumber, &action, nullptr);
+}
+
+[[noreturn]] void endByDefault(int signalNumber) {
+  setDefault(signalNumber);
+  // Also from a handler that has the signal blocked.
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signalNumber);
+  ::pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+  ::raise(signalNumber);
+  ::_exit(128 + signalNumber);
+}
+
 extern "C" void noteSignal(int signalNumber) {
-  // Nothing here but what is safe in a signal handler.
   const int savedErrno = errno;
+  int none = 0;
+  // A second one: the first was not taken, or the end it began is held up.
+  if (!theNotedSignal.compare_exchange_strong(none, signalNumber))
+    endByDefault(signalNumber);
+  ::alarm(theGraceSeconds.load());
   const unsigned char byte = static_cast<unsigned char>(signalNumber);
   [[maybe_unused]] const ssize_t written = ::write(theSignalPipe[1], &byte, 1);
   errno = savedErrno;
+}
+
+extern "C" void endAfterGrace(int) {
+  if (const int noted = theNotedSignal.load())
+    endByDefault(noted);
+}
+
+void setHandler(int signalNumber, void (*handler)(int), struct sigaction* previous) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  // One handler at a time on a thread.
+  sigemptyset(&action.sa_mask);
+  for (const int each : kSignals)
+    sigaddset(&action.sa_mask, each);
+  sigaddset(&action.sa_mask, SIGALRM);
+  action.sa_flags = SA_RESTART;
+  ::sigaction(signalNumber, &action, previous);
 }
 
 bool setDescriptorFlags(int fd) {
@@ -40,15 +98,21 @@ bool setDescriptorFlags(int fd) {
 
 TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent) {}
 
+TerminationSignals::~TerminationSignals() { Uninstall(); }
+
 TerminationSignals* TerminationSignals::Instance() {
   if (!theInstance && QCoreApplication::instance())
     theInstance = new TerminationSignals(QCoreApplication::instance());
   return theInstance.data();
 }
 
+void TerminationSignals::SetGraceSeconds(unsigned seconds) { theGraceSeconds = std::max(seconds, 1u); }
+
+unsigned TerminationSignals::GraceSeconds() { return theGraceSeconds; }
+
 void TerminationSignals::Install() {
   TerminationSignals* instance = Instance();
-  if (!instance || instance->myNotifier)
+  if (!instance || theInstalled)
     return;
   if (theSignalPipe[0] < 0) {
     int fds[2];
@@ -62,18 +126,29 @@ void TerminationSignals::Install() {
     theSignalPipe[0] = fds[0];
     theSignalPipe[1] = fds[1];
   }
-  instance->listen(theSignalPipe[0]);
+  if (!instance->myNotifier)
+    instance->listen(theSignalPipe[0]);
 
-  for (const int signalNumber : kSignals) {
+  theInstalled = true;
+  setHandler(SIGALRM, endAfterGrace, &thePreviousAlarm);
+  for (size_t i = 0; i < std::size(kSignals); ++i) {
     struct sigaction previous {};
-    if (::sigaction(signalNumber, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN)
-      continue;
-    struct sigaction action {};
-    action.sa_handler = noteSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    ::sigaction(signalNumber, &action, nullptr);
+    theReplaced[i] = ::sigaction(kSignals[i], nullptr, &previous) == 0 && previous.sa_handler != SIG_IGN;
+    if (theReplaced[i])
+      setHandler(kSignals[i], noteSignal, &thePrevious[i]);
   }
+}
+
+void TerminationSignals::Uninstall() {
+  if (!theInstalled)
+    return;
+  theInstalled = false;
+  for (size_t i = 0; i < std::size(kSignals); ++i)
+    if (theReplaced[i])
+      ::sigaction(kSignals[i], &thePrevious[i], nullptr);
+  ::sigaction(SIGALRM, &thePreviousAlarm, nullptr);
+  if (const int noted = theNotedSignal.load())
+    endByDefault(noted);
 }
 
 void TerminationSignals::listen(int fd) {
@@ -86,9 +161,10 @@ void TerminationSignals::listen(int fd) {
 }
 
 void TerminationSignals::endBy(int signalNumber) {
-  // A second signal while held-back writes are made ends the process at once.
+  // A second signal while held-back writes are made ends the process at once, and so does the
+  // grace running out.
   for (const int other : kSignals)
-    std::signal(other, SIG_DFL);
+    setDefault(other);
   myNotifier->setEnabled(false);
   Platform::hooks().msgBox = [](const QString& text) {
     std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());

@@ -6,10 +6,10 @@
 #include "framework/Text.h"
 #include "prefs/MVGlobals.h"
 
-#include <QFile>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <QStringEncoder>
 #include <QXmlStreamReader>
 #include <cstring>
 #include <new>
@@ -300,24 +300,37 @@ QByteArray declaredEncoding(const QByteArray& bytes) {
 }
 
 // The text of a file in the encoding it names: a byte-order mark, else its XML declaration, else
-// UTF-8, as XML readers take it. Nothing when the bytes are not text in that encoding: one stray
-// byte read in another encoding would turn every other non-ASCII character into something else,
-// and the next save would write that back.
+// UTF-8, as XML readers take it. Nothing unless the bytes are exactly that text: one stray byte
+// read in another encoding would turn every other non-ASCII character into something else, and a
+// byte the decoder replaced would be written back as U+FFFD by the next save. Not every decoder
+// reports what it replaces or drops (UTF-16 lets a lone surrogate through, a few ICU ones drop a
+// sequence cut short), so the text must also be whole UTF-16 and encode back to the very bytes it
+// came from. That refuses, too, the rare file that holds the second byte form of a character that
+// has two.
 std::optional<QString> decodeFile(const QByteArray& bytes) {
-  std::optional<QStringConverter::Encoding> byteOrder = QStringConverter::encodingForData(bytes, u'<');
-  QStringDecoder decoder;
-  if (byteOrder) {
-    decoder = QStringDecoder(*byteOrder, QStringDecoder::Flag::Stateless);
-  } else {
-    const QByteArray declared = declaredEncoding(bytes);
-    decoder = declared.isEmpty() ? QStringDecoder(QStringConverter::Utf8, QStringDecoder::Flag::Stateless)
-                                 : QStringDecoder(declared.constData(), QStringDecoder::Flag::Stateless);
-  }
-  if (!decoder.isValid())
+  QByteArray name;
+  if (const std::optional<QStringConverter::Encoding> byteOrder = QStringConverter::encodingForData(bytes, u'<'))
+    name = QStringConverter::nameForEncoding(*byteOrder);
+  else
+    name = declaredEncoding(bytes);
+  if (name.isEmpty())
+    name = QByteArrayLiteral("UTF-8");
+  // Built where they stay: a converter moved or assigned after it was made no longer counts its
+  // errors for the encodings that ICU handles. The byte-order mark is kept as U+FEFF so that
+  // the text encodes back to it.
+  QStringDecoder decoder(name.constData(),
+                         QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+  QStringEncoder encoder(name.constData(), QStringConverter::Flag::Stateless);
+  if (!decoder.isValid() || !encoder.isValid())
     return std::nullopt;
   QString text = decoder.decode(bytes);
-  if (decoder.hasError())
+  if (decoder.hasError() || !QStringView(text).isValidUtf16())
     return std::nullopt;
+  const QByteArray back = encoder.encode(text);
+  if (encoder.hasError() || back != bytes)
+    return std::nullopt;
+  if (text.startsWith(QChar::ByteOrderMark))
+    text.remove(0, 1);
   return text;
 }
 
@@ -512,12 +525,10 @@ bool SaveXML(const std::shared_ptr<Dictionary>& d, const FolderItem& f, bool pli
 bool LoadXML(const std::shared_ptr<Dictionary>& d, const FolderItem& f) {
   if (!d || f.IsNil())
     throw NilObjectException(QStringLiteral("No dictionary or no file to load"));
-  QFile file(f.AbsolutePath());
-  if (!file.open(QIODevice::ReadOnly))
+  const std::optional<QByteArray> bytes = f.ReadAll();
+  if (!bytes)
     return false;
-  const QByteArray bytes = file.readAll();
-  file.close();
-  const std::optional<QString> text = decodeFile(bytes);
+  const std::optional<QString> text = decodeFile(*bytes);
   if (!text)
     return false;
   return LoadXML(d, *text);

@@ -23,11 +23,12 @@ QString ExportXMLString(const std::shared_ptr<Dictionary>& d, bool plist);
 bool SaveXML(const std::shared_ptr<Dictionary>& d, const FolderItem& f, bool plist);
 
 // Merge the entries of a file, a text or a parsed document into d: keys present there take
-// the new values, other keys of d stay. False when the file cannot be read or is not text in the
-// encoding it names (UTF-8 when it names none), the text is not well-formed XML or declares
-// entities, or the root or its version is refused. The file form
-// raises NilObjectException when d or f is Nil; all forms raise NilObjectException for a "plist"
-// root without an element child, and pass on the error of a date text that cannot be read.
+// the new values, other keys of d stay. False when the file is not a regular file that can be
+// read (nothing else is waited on), its bytes are not exactly text in the encoding it names
+// (UTF-8 when it names none), the text is not well-formed XML or declares entities, or the root
+// or its version is refused. The file form raises
+// NilObjectException when d or f is Nil; all forms raise NilObjectException for a "plist" root
+// without an element child, and pass on the error of a date text that cannot be read.
 bool LoadXML(const std::shared_ptr<Dictionary>& d, const FolderItem& f);
 bool LoadXML(const std::shared_ptr<Dictionary>& d, const QString& s);
 bool LoadXML(const std::shared_ptr<Dictionary>& d, const pugi::xml_document& doc);

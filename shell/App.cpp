@@ -74,6 +74,8 @@ App::App(int& argc, char** argv) : Application(argc, argv) {
 }
 
 App::~App() {
+  // No event loop takes a termination signal from here on: each has its default action again.
+  TerminationSignals::Uninstall();
   // The manager's windows and sockets go before the store they read.
   thePHPDebugManager.reset();
   thePreferences.reset();

@@ -10,7 +10,9 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 
+#include <csignal>
 #include <cstdio>
+#include <signal.h>
 
 namespace TestSupport {
 
@@ -78,6 +80,50 @@ ChildRun runScenario(const QString& name) {
   for (const QByteArray& line : child.readAllStandardOutput().split('\n'))
     if (!line.isEmpty())
       run.transcript << QString::fromUtf8(line);
+  return run;
+}
+
+SignalledRun runScenarioWithSignals(const QString& name, const QList<int>& signalNumbers) {
+  QProcess child;
+  child.setProgram(QCoreApplication::applicationFilePath());
+  child.setArguments({QStringLiteral("--scenario"), name});
+  // Whatever this process was started ignoring, the child starts with the default handling.
+  child.setChildProcessModifier([] {
+    for (const int each : {SIGTERM, SIGINT, SIGHUP})
+      std::signal(each, SIG_DFL);
+  });
+  child.start();
+  SignalledRun run;
+  QByteArray pending;
+  const auto readLines = [&] {
+    pending += child.readAllStandardOutput();
+    for (qsizetype end; (end = pending.indexOf('\n')) >= 0; pending.remove(0, end + 1))
+      run.transcript << QString::fromUtf8(pending.left(end));
+  };
+  qsizetype sent = 0;
+  qsizetype linesBefore = 0;
+  while (sent < signalNumbers.size()) {
+    const bool cue = sent == 0 ? run.transcript.contains(QStringLiteral("ready")) : run.transcript.size() > linesBefore;
+    if (cue) {
+      ::kill(pid_t(child.processId()), signalNumbers.at(sent++));
+      linesBefore = run.transcript.size();
+    } else if (child.waitForReadyRead(60000)) {
+      readLines();
+    } else {
+      break;
+    }
+  }
+  run.ended = sent == signalNumbers.size() && child.waitForFinished(60000);
+  if (!run.ended) {
+    child.kill();
+    child.waitForFinished();
+  }
+  readLines();
+  if (child.exitStatus() == QProcess::CrashExit)
+    run.endingSignal = child.exitCode();
+  else
+    run.exitCode = child.exitCode();
+  run.standardError = child.readAllStandardError();
   return run;
 }
 

@@ -78,6 +78,20 @@ struct ChildRun {
 };
 ChildRun runScenario(const QString& name);
 
+// A scenario child told to end by signals: it starts with the default handling of the
+// termination signals, gets the first signal once it has said "ready", and each further one once
+// it has said another line since the last.
+struct SignalledRun {
+  QStringList transcript;
+  // It ended, within a minute of the last signal.
+  bool ended = false;
+  // The signal that ended it; 0 when it exited with exitCode.
+  int endingSignal = 0;
+  int exitCode = -1;
+  QByteArray standardError;
+};
+SignalledRun runScenarioWithSignals(const QString& name, const QList<int>& signalNumbers);
+
 // In the child: adds a line to the transcript.
 void say(const QString& line);
 

@@ -13,13 +13,11 @@
 #include <QDir>
 #include <QFile>
 #include <QEventLoop>
-#include <QProcess>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QTimer>
 #include <csignal>
 #include <memory>
-#include <signal.h>
 
 namespace {
 
@@ -504,37 +502,16 @@ class TestGeometry : public QObject {
     QFETCH(QString, where);
     QFETCH(int, signalNumber);
     QFETCH(QString, stored);
-    QProcess child;
-    child.setProgram(QCoreApplication::applicationFilePath());
-    child.setArguments({QStringLiteral("--scenario"), QStringLiteral("signal/") + where});
-    // Whatever this process was started ignoring, the child starts with the default handling.
-    child.setChildProcessModifier([] {
-      for (const int each : {SIGTERM, SIGINT, SIGHUP})
-        std::signal(each, SIG_DFL);
-    });
-    child.start();
-    QStringList transcript;
-    QByteArray pending;
-    while (!transcript.contains(QStringLiteral("ready")) && child.waitForReadyRead(60000)) {
-      pending += child.readAllStandardOutput();
-      for (qsizetype end; (end = pending.indexOf('\n')) >= 0; pending.remove(0, end + 1))
-        transcript << QString::fromUtf8(pending.left(end));
-    }
-    QVERIFY2(transcript.contains(QStringLiteral("ready")), qPrintable(transcript.join(u'|')));
-    QVERIFY(transcript.first().startsWith(QStringLiteral("config ")));
-    const QString config = transcript.first().mid(7);
+    const TestSupport::SignalledRun run =
+        TestSupport::runScenarioWithSignals(QStringLiteral("signal/") + where, {signalNumber});
+    QVERIFY2(!run.transcript.isEmpty() && run.transcript.first().startsWith(QStringLiteral("config ")),
+             qPrintable(run.transcript.join(u'|')));
+    const QString config = run.transcript.first().mid(7);
     const auto removeConfig = qScopeGuard([config] { QDir(config).removeRecursively(); });
-
-    QCOMPARE(::kill(pid_t(child.processId()), signalNumber), 0);
-    const bool ended = child.waitForFinished(60000);
-    if (!ended)
-      child.kill();
-    QVERIFY(ended);
-    QCOMPARE(child.exitStatus(), QProcess::CrashExit);
-    QCOMPARE(child.exitCode(), signalNumber);
+    QVERIFY(run.ended);
+    QCOMPARE(run.endingSignal, signalNumber);
     // Nothing after "ready": no close path, no form, no message box, no loop left.
-    QCOMPARE(transcript.last(), QStringLiteral("ready"));
-    QCOMPARE(QString::fromUtf8(pending + child.readAllStandardOutput()), QString());
+    QCOMPARE(run.transcript.last(), QStringLiteral("ready"));
 
     auto inFile = std::make_shared<Dictionary>();
     const bool read = XMLDictionary::LoadXML(inFile, FolderItem(config + u'/' + MVPreferences::kFileName));
@@ -542,7 +519,7 @@ class TestGeometry : public QObject {
     if (read)
       QCOMPARE(inFile->Value(kPrefWindowPositionPrefix + kWindowPostfixMainDebug).StringValue(), stored);
     else
-      QVERIFY(child.readAllStandardError().contains("Sorry, 'Save Preferences' error"));
+      QVERIFY(run.standardError.contains("Sorry, 'Save Preferences' error"));
   }
 };
 

@@ -11,10 +11,15 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QSet>
+#include <QStringEncoder>
 
 #include <csignal>
+#include <cstring>
 #include <functional>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -46,7 +51,36 @@ const QString kKeptMessage = QStringLiteral("<kept>");
 // The copies of unreadable files kept in the preferences folder, oldest name first.
 QStringList keptCopies() {
   return QDir(TestSupport::configFolder())
-      .entryList({QStringLiteral("example.morvane.Vetrano.plist.unreadable-*")}, QDir::Files, QDir::Name);
+      .entryList({QStringLiteral("example.morvane.Vetrano.plist.unreadable-*")},
+                 QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// Makes at path what kind names: a named pipe, a socket, a folder, or a link to one of those or
+// to a device.
+bool makeSpecialFile(const QString& kind, const QString& path) {
+  const QByteArray name = QFile::encodeName(path);
+  const QString target = path + QStringLiteral(".target");
+  if (kind == QLatin1String("named pipe"))
+    return ::mkfifo(name.constData(), 0600) == 0;
+  if (kind == QLatin1String("folder"))
+    return QDir().mkdir(path);
+  if (kind == QLatin1String("socket")) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (size_t(name.size()) >= sizeof address.sun_path)
+      return false;
+    std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    const bool bound = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    if (fd >= 0)
+      ::close(fd);
+    return bound;
+  }
+  if (kind == QLatin1String("link to a named pipe"))
+    return makeSpecialFile(QStringLiteral("named pipe"), target) && QFile::link(target, path);
+  if (kind == QLatin1String("link to a device"))
+    return QFile::link(QStringLiteral("/dev/null"), path);
+  return false;
 }
 
 QByteArray contents(const QString& name) {
@@ -72,6 +106,10 @@ class TestPreferences : public QObject {
   void laterWritesKeepAnUnreadableFile();
   void keptCopiesAreNeverOverwritten();
   void aByteThatIsNotUtf8KeepsTheFile();
+  void encodings_data();
+  void encodings();
+  void aPathThatIsNotARegularFile_data();
+  void aPathThatIsNotARegularFile();
   void firstRunWritesTheDebuggerDefaults();
   void missingKeyGivesTheSentinel();
   void carriageReturnKeysSurviveARestart();
@@ -84,8 +122,12 @@ class TestPreferences : public QObject {
 
 void TestPreferences::init() {
   QDir folder(TestSupport::configFolder());
-  for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden))
-    QVERIFY(folder.remove(name));
+  // Pipes, sockets and folders too.
+  for (const QFileInfo& entry :
+       folder.entryInfoList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot)) {
+    const bool folderItself = entry.isDir() && !entry.isSymLink();
+    QVERIFY(folderItself ? QDir(entry.filePath()).removeRecursively() : folder.remove(entry.fileName()));
+  }
   TestSupport::recorded().clear();
 }
 
@@ -254,6 +296,126 @@ void TestPreferences::aByteThatIsNotUtf8KeepsTheFile() {
   QCOMPARE(contents(keptCopies().last()), edited);
   QCOMPARE(PreferencesFile::bytes(), plistFile({}));
   QCOMPARE(TestSupport::recorded().messageBoxes, QStringList{keptMessage(keptCopies().last())});
+}
+
+void TestPreferences::encodings_data() {
+  QTest::addColumn<QByteArray>("file");
+  QTest::addColumn<QString>("read");  // of the key "u"; null: the file is refused
+
+  // A file declaring the encoding, its markup in wire (with a byte-order mark when asked), and
+  // the value's own bytes as they stand; tail follows the root.
+  const auto file = [](const char* declared, const QByteArray& value, const char* wire = "UTF-8", bool bom = false,
+                       const QByteArray& tail = {}) {
+    const QString head = QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>\n"
+                                        "<plist version=\"1.0\"><dict><key>u</key><string>")
+                             .arg(QLatin1String(declared));
+    QStringEncoder encoder(wire, bom ? QStringEncoder::Flag::WriteBom : QStringEncoder::Flag::Default);
+    QByteArray bytes = encoder.encode(head);
+    bytes += value;
+    bytes += QStringEncoder(wire).encode(QStringLiteral("</string></dict></plist>\n"));
+    return bytes + tail;
+  };
+  const QString refused;
+
+  QTest::newRow("UTF-8") << file("UTF-8", "caf\xc3\xa9") << QStringLiteral("caf\u00e9");
+  QTest::newRow("UTF-8, a Latin-1 byte") << file("UTF-8", "caf\xe9") << refused;
+  QTest::newRow("UTF-8, a replacement character the file holds")
+      << file("UTF-8", "\xef\xbf\xbd") << QStringLiteral("\ufffd");
+  QTest::newRow("US-ASCII") << file("US-ASCII", "http://localhost/cafe/index.php")
+                            << QStringLiteral("http://localhost/cafe/index.php");
+  QTest::newRow("US-ASCII, a UTF-8 letter")
+      << file("US-ASCII", "http://localhost/caf\xc3\xa9/index.php") << refused;
+  // Every byte is a character in these two: bytes meant as UTF-8 come back as they were
+  // declared, and so do the bytes that name no letter.
+  QTest::newRow("ISO-8859-1") << file("ISO-8859-1", "caf\xe9") << QStringLiteral("caf\u00e9");
+  QTest::newRow("ISO-8859-1, UTF-8 bytes") << file("ISO-8859-1", "caf\xc3\xa9") << QStringLiteral("caf\u00c3\u00a9");
+  QTest::newRow("windows-1252") << file("windows-1252", "5 \x80") << QStringLiteral("5 \u20ac");
+  QTest::newRow("windows-1252, a byte without a letter") << file("windows-1252", "\x81") << QStringLiteral("\u0081");
+  QTest::newRow("ISO-8859-8") << file("ISO-8859-8", "\xf9\xec\xe5\xed") << QStringLiteral("\u05e9\u05dc\u05d5\u05dd");
+  QTest::newRow("ISO-8859-8, an unassigned byte") << file("ISO-8859-8", "a\xfb") << refused;
+  QTest::newRow("UTF-16 with a byte-order mark")
+      << file("UTF-16", QByteArray("\xe9\0", 2), "UTF-16LE", true) << QStringLiteral("\u00e9");
+  QTest::newRow("UTF-16 with a byte-order mark, a lone surrogate")
+      << file("UTF-16", QByteArray("\0\xd8x\0", 4), "UTF-16LE", true) << refused;
+  QTest::newRow("UTF-16 without a byte-order mark")
+      << file("UTF-16", QByteArray("\0\xe9", 2), "UTF-16BE") << QStringLiteral("\u00e9");
+  QTest::newRow("UTF-16 without a byte-order mark, a lone surrogate")
+      << file("UTF-16", QByteArray("\xdc\0", 2), "UTF-16BE") << refused;
+  QTest::newRow("Shift_JIS") << file("Shift_JIS", "\x93\xfa\x96\x7b") << QStringLiteral("\u65e5\u672c");
+  QTest::newRow("Shift_JIS, a lead byte without its trail") << file("Shift_JIS", "\x93") << refused;
+  QTest::newRow("Shift_JIS, an unassigned byte") << file("Shift_JIS", "\xa0") << refused;
+  // A character the encoding writes otherwise would not come back as it stands.
+  QTest::newRow("Shift_JIS, the second code of a character") << file("Shift_JIS", "\x87\x90") << refused;
+  // A decoder that says nothing of a sequence cut short at the end.
+  QTest::newRow("SCSU, a quote cut short") << file("SCSU", "x", "UTF-8", false, "\x0f") << refused;
+}
+
+// A file is read in the encoding it names only when its bytes are that text exactly; any other
+// file is kept aside as an unreadable one is, so no write puts a character the file did not hold.
+void TestPreferences::encodings() {
+  QFETCH(QByteArray, file);
+  QFETCH(QString, read);
+  writePrefs(file);
+  MVPreferences store;
+  store.Constructor();
+  // A write follows at every start-up (the debugger's defaults).
+  store.SetProperty(QStringLiteral("other"), QStringLiteral("1"));
+
+  if (read.isNull()) {
+    QCOMPARE(keptCopies().size(), 1);
+    QCOMPARE(contents(keptCopies().first()), file);
+    QCOMPARE(TestSupport::recorded().messageBoxes, QStringList{keptMessage(keptCopies().first())});
+    QCOMPARE(PreferencesFile::bytes(), plistFile({{"other", "1"}}));
+  } else {
+    QCOMPARE(keptCopies(), QStringList());
+    QCOMPARE(TestSupport::recorded().messageBoxes, QStringList());
+    QCOMPARE(store.GetProperty(QStringLiteral("u")).StringValue(), read);
+    QCOMPARE(PreferencesFile::value(QStringLiteral("u")), read);
+  }
+}
+
+void TestPreferences::aPathThatIsNotARegularFile_data() {
+  QTest::addColumn<QString>("kind");
+  for (const char* kind : {"named pipe", "link to a named pipe", "socket", "link to a device", "folder"})
+    QTest::newRow(kind) << kind;
+}
+
+// Whatever stands at the file's path is never waited on: anything but a regular file counts as
+// unreadable, is moved aside as it is (a link as the link), and a new file takes its place.
+void TestPreferences::aPathThatIsNotARegularFile() {
+  QFETCH(QString, kind);
+  QVERIFY(makeSpecialFile(kind, PreferencesFile::path()));
+  const bool link = QFileInfo(PreferencesFile::path()).isSymLink();
+  const bool folder = QFileInfo(PreferencesFile::path()).isDir();
+  // A store that waits on the path ends this run rather than holding it up.
+  alarm(60);
+  auto disarm = qScopeGuard([] { alarm(0); });
+
+  MVPreferences store;
+  store.Constructor();
+  QCOMPARE(PreferencesFile::bytes(), plistFile({}));
+  QVERIFY(QFileInfo(PreferencesFile::path()).isFile());
+  QCOMPARE(keptCopies().size(), 1);
+  const QFileInfo kept(TestSupport::configFolder() + u'/' + keptCopies().first());
+  QCOMPARE(kept.isSymLink(), link);
+  QCOMPARE(kept.isDir(), folder);
+  QCOMPARE(TestSupport::recorded().messageBoxes, QStringList{keptMessage(keptCopies().first())});
+
+  // One that comes in the file's place later takes the same road at the next write.
+  TestSupport::recorded().clear();
+  store.SetProperty(QStringLiteral("k"), QStringLiteral("v"));
+  QVERIFY(QFile::remove(PreferencesFile::path()));
+  QVERIFY(makeSpecialFile(QStringLiteral("named pipe"), PreferencesFile::path()));
+  store.SetProperty(QStringLiteral("k2"), QStringLiteral("v2"));
+  QCOMPARE(PreferencesFile::bytes(), plistFile({{"k", "v"}, {"k2", "v2"}}));
+  QCOMPARE(keptCopies().size(), 2);
+  QCOMPARE(TestSupport::recorded().messageBoxes.size(), 1);
+
+  // A save that meets one without a read before it replaces it, and does not wait on it either.
+  QVERIFY(QFile::remove(PreferencesFile::path()));
+  QVERIFY(makeSpecialFile(QStringLiteral("named pipe"), PreferencesFile::path()));
+  QVERIFY(store.Save());
+  QCOMPARE(PreferencesFile::bytes(), plistFile({{"k", "v"}, {"k2", "v2"}}));
 }
 
 void TestPreferences::firstRunWritesTheDebuggerDefaults() {

@@ -6,6 +6,7 @@
 
 #include "framework/MenuItem.h"
 #include "framework/RuntimeException.h"
+#include "framework/TerminationSignals.h"
 #include "framework/Timer.h"
 #include "shell/MenuBar1.h"
 #include "shell/TraceWindow.h"
@@ -18,6 +19,9 @@
 
 #include <QApplication>
 #include <QPushButton>
+
+#include <csignal>
+#include <signal.h>
 
 using TestSupport::say;
 
@@ -181,10 +185,56 @@ void sendAtClose() {
   choose("FileQuit");
 }
 
+// Holds the main thread where no event loop runs, once it has said cue; it wakes for each
+// signal handled and says so. The signals wait, blocked, until it waits for them.
+[[noreturn]] void stall(const QString& cue) {
+  sigset_t terminating;
+  sigemptyset(&terminating);
+  for (const int each : {SIGTERM, SIGINT, SIGHUP})
+    sigaddset(&terminating, each);
+  sigset_t waiting;
+  pthread_sigmask(SIG_BLOCK, &terminating, &waiting);
+  sigdelset(&waiting, SIGTERM);
+  sigdelset(&waiting, SIGINT);
+  sigdelset(&waiting, SIGHUP);
+  say(cue);
+  for (;;) {
+    ::sigsuspend(&waiting);
+    say(QStringLiteral("still stuck"));
+  }
+}
+
+// Ends a process that is told to end by a signal, given seconds of grace, where it is held: in
+// code that never returns to the event loop, in a slot of the ending itself, or after the
+// application object is gone.
+void signalScenario(const QString& where) {
+  struct StallAtExit {
+    ~StallAtExit() { stall(QStringLiteral("ready")); }
+  };
+  if (where == QLatin1String("stuck")) {
+    TerminationSignals::SetGraceSeconds(1);
+    stall(QStringLiteral("ready"));
+  } else if (where == QLatin1String("stuck, long grace")) {
+    TerminationSignals::SetGraceSeconds(3600);
+    stall(QStringLiteral("ready"));
+  } else if (where == QLatin1String("a slot that never returns")) {
+    TerminationSignals::SetGraceSeconds(1);
+    QObject::connect(TerminationSignals::Instance(), &TerminationSignals::Terminating,
+                     [] { stall(QStringLiteral("terminating")); });
+    say(QStringLiteral("ready"));
+  } else if (where == QLatin1String("after the application object")) {
+    TerminationSignals::SetGraceSeconds(3600);
+    static StallAtExit atExit;
+    choose("FileQuit");
+  }
+}
+
 void scenarios(const QString& name) {
   const QStringList parts = name.split(QLatin1Char('/'));
   if (parts.first() == QLatin1String("crash")) {
     crashScenario(parts.at(1), parts.at(2));
+  } else if (parts.first() == QLatin1String("signal")) {
+    signalScenario(parts.at(1));
   } else if (name == QLatin1String("quit/menu")) {
     choose("FileQuit");
   } else if (name == QLatin1String("quit/feedback form open")) {
@@ -309,6 +359,39 @@ class QuitTest : public QObject {
     QCOMPARE(run.transcript, transcript);
     QCOMPARE(run.exitCode, 0);
   }
+
+  void terminationSignals_data() {
+    QTest::addColumn<QString>("scenario");
+    QTest::addColumn<QList<int>>("signalNumbers");
+    QTest::addColumn<int>("endingSignal");
+    // The event loop never takes the signal: the grace runs out.
+    QTest::newRow("stuck, SIGTERM") << "signal/stuck" << QList<int>{SIGTERM} << SIGTERM;
+    QTest::newRow("stuck, SIGINT") << "signal/stuck" << QList<int>{SIGINT} << SIGINT;
+    QTest::newRow("stuck, SIGHUP") << "signal/stuck" << QList<int>{SIGHUP} << SIGHUP;
+    // A second signal does not wait for the grace.
+    QTest::newRow("stuck, SIGTERM twice") << "signal/stuck, long grace" << QList<int>{SIGTERM, SIGTERM} << SIGTERM;
+    QTest::newRow("stuck, SIGTERM then SIGINT")
+        << "signal/stuck, long grace" << QList<int>{SIGTERM, SIGINT} << SIGINT;
+    // The event loop took it, and what it runs before the end is held.
+    QTest::newRow("a slot that never returns") << "signal/a slot that never returns" << QList<int>{SIGTERM} << SIGTERM;
+    // Nothing is left to take a signal once the application object is gone.
+    QTest::newRow("after the application object, SIGTERM")
+        << "signal/after the application object" << QList<int>{SIGTERM} << SIGTERM;
+    QTest::newRow("after the application object, SIGINT")
+        << "signal/after the application object" << QList<int>{SIGINT} << SIGINT;
+  }
+
+  // A termination signal always ends the process, by that signal's own default action.
+  void terminationSignals() {
+    QFETCH(QString, scenario);
+    QFETCH(QList<int>, signalNumbers);
+    QFETCH(int, endingSignal);
+    const TestSupport::SignalledRun run = TestSupport::runScenarioWithSignals(scenario, signalNumbers);
+    QVERIFY2(run.ended, qPrintable(run.transcript.join(u'|')));
+    QCOMPARE(run.endingSignal, endingSignal);
+  }
+
+  void gracePeriod() { QCOMPARE(TerminationSignals::GraceSeconds(), 5u); }
 };
 
 VETRANO_SCENARIO_TEST_MAIN(QuitTest, scenarios)
