@@ -7,6 +7,7 @@
 #include "framework/MenuItem.h"
 #include "framework/ShownText.h"
 #include "framework/SourceTextView.h"
+#include "framework/SourceTextViewAdvances.h"
 #include "shell/MenuBar1.h"
 
 #include <QAccessible>
@@ -16,7 +17,9 @@
 #include <QFontDatabase>
 #include <QLabel>
 #include <QScrollBar>
+#include <QTextLayout>
 #include <malloc.h>
+#include <memory>
 
 namespace {
 
@@ -37,6 +40,20 @@ QString linesOf(const SourceTextView& view) {
   for (qsizetype i = 0; i < view.LineCount(); ++i)
     lines << view.Line(i).toString();
   return lines.join(u'|');
+}
+
+// A line laid out whole, the way a text field of the view's font lays it out: on one line, a tab
+// stop every eight digit widths.
+std::unique_ptr<QTextLayout> layOutWhole(const QString& line, const SourceTextView& view) {
+  auto layout = std::make_unique<QTextLayout>(line, view.font(), view.viewport());
+  QTextOption option;
+  option.setWrapMode(QTextOption::NoWrap);
+  option.setTabStopDistance(8 * QFontMetricsF(view.font(), view.viewport()).horizontalAdvance(u'0'));
+  layout->setTextOption(option);
+  layout->beginLayout();
+  layout->createLine().setLineWidth(1.0e7);
+  layout->endLayout();
+  return layout;
 }
 
 }  // namespace
@@ -231,8 +248,10 @@ class TestSourceView : public QObject {
     const qint64 taken = heapInUse() - before;
     QCOMPARE(field->LineCount(), lines);
     QCOMPARE(field->Text(), contents);
-    // Two bytes a character for the text, which is the received one, shared; four bytes a line.
-    QVERIFY2(field->BytesHeld() <= 2 * contents.size() + 4 * lines, qPrintable(QString::number(field->BytesHeld())));
+    // Two bytes a character for the text, which is the received one, shared; four bytes a line;
+    // in a long line, a mark of 16 bytes every 1,024 characters.
+    QVERIFY2(field->BytesHeld() <= 2 * contents.size() + 4 * lines + contents.size() / 64 + 64,
+             qPrintable(QString::number(field->BytesHeld())));
     QVERIFY2(taken <= 6 * contents.size() + 1024 * 1024, qPrintable(QString::number(taken)));
     view->Hide();
   }
@@ -343,6 +362,108 @@ class TestSourceView : public QObject {
     }
     field->LaidOut = nullptr;
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u',')));
+  }
+
+  // Whatever the characters of a line, the field scrolls far enough sideways to show all of it,
+  // and its last character stands at the line's end.
+  void everyCharacterCanBeScrolledIntoView_data() {
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<bool>("laidOutAsAWhole");  // false where layout alone would not show it all
+    const QString wide = QString::fromUcs4(U"\u4E2D");
+    QTest::newRow("wide characters") << QStringLiteral("// ") + wide.repeated(100) + QStringLiteral("END") << true;
+    QTest::newRow("1,500 wide characters") << QStringLiteral("// ") + (wide + u'a').repeated(750) + QStringLiteral("END") << true;
+    QTest::newRow("pairs of surrogates") << QString::fromUcs4(U"\U0001F600x").repeated(700) + QStringLiteral("END") << true;
+    QTest::newRow("tabs in a long line") << QStringLiteral("\tif ($a) {\t\t$b = 1;\t}").repeated(60) + QStringLiteral("END")
+                                         << true;
+    QTest::newRow("line separator") << QStringLiteral("$a = 1;") + QChar(0x2028) + QStringLiteral("$b = 2; // END") << false;
+    QTest::newRow("line separator in a long line")
+        << QString(1500, u'x') + QChar(0x2028) + QStringLiteral("$b = 2; // END") << false;
+  }
+
+  void everyCharacterCanBeScrolledIntoView() {
+    QFETCH(QString, line);
+    QFETCH(bool, laidOutAsAWhole);
+    static int serial = 0;
+    view->Show();
+    QVERIFY(QTest::qWaitForWindowExposed(view));
+    view->ShowSource(QStringLiteral("/srv/www/wide-end%1.php").arg(++serial), QStringLiteral("<?php\n") + line + u'\n');
+    QScrollBar* horizontal = field->horizontalScrollBar();
+    horizontal->setValue(horizontal->maximum());
+    field->viewport()->grab();
+    horizontal->setValue(horizontal->maximum());
+    const int width = field->viewport()->width();
+    if (laidOutAsAWhole) {
+      const qreal lineWidth = layOutWhole(line, *field)->lineAt(0).naturalTextWidth();
+      QVERIFY2(horizontal->maximum() + width >= 4 + lineWidth,
+               qPrintable(QStringLiteral("range %1 + %2 for a line of %3 px").arg(horizontal->maximum()).arg(width).arg(lineWidth)));
+    }
+    const int y = 4 + QFontMetrics(field->font()).lineSpacing() * 3 / 2;
+    QCOMPARE(field->OffsetAt(QPoint(width - 1, y)) - field->LineStart(1), line.size());
+    QVERIFY(field->OffsetAt(QPoint(0, y)) - field->LineStart(1) < line.size() - 3);
+    view->Hide();
+  }
+
+  // Measuring a character the font has not drawn yet is slow: a text has only so many of its
+  // characters measured, and the others count as two digits wide, so that their lines still
+  // scroll to the end. A later text has more of them measured.
+  void manyDifferentCharactersAreMeasuredOnlySoMany() {
+    QString line;
+    for (char16_t c = 0x4E00; c < 0x4E00 + 3 * SourceTextViewAdvances::kMeasuredPerText; ++c)
+      line += QChar(c);
+    line += QStringLiteral("END");
+    view->Show();
+    QVERIFY(QTest::qWaitForWindowExposed(view));
+    for (int text = 0; text < 2; ++text) {
+      const qint64 measured = field->CharactersMeasured();
+      view->ShowSource(QStringLiteral("/srv/www/many-characters%1.php").arg(text), QStringLiteral("<?php\n") + line);
+      QCOMPARE(field->CharactersMeasured() - measured, SourceTextViewAdvances::kMeasuredPerText);
+      QScrollBar* horizontal = field->horizontalScrollBar();
+      horizontal->setValue(horizontal->maximum());
+      const int y = 4 + QFontMetrics(field->font()).lineSpacing() * 3 / 2;
+      QCOMPARE(field->OffsetAt(QPoint(field->viewport()->width() - 1, y)) - field->LineStart(1), line.size());
+    }
+    view->Hide();
+  }
+
+  // Scrolled sideways to any place, a long line shows each character where a layout of the whole
+  // line puts it: what is under a point of the text stays there while the line moves.
+  void aCharacterStaysPutWhileTheLineScrolls_data() {
+    QTest::addColumn<QString>("line");
+    QTest::newRow("tabs") << QStringLiteral("\tx\tab\t\tabcdefghij\tk").repeated(100);
+    QTest::newRow("tabs after wide characters")
+        << (QStringLiteral("\t") + QString::fromUcs4(U"\u4E2D\u6587") + QStringLiteral("ab\t$x;")).repeated(150);
+    QTest::newRow("wide characters and pairs")
+        << (QString::fromUcs4(U"\u4E2D\U0001F600") + QStringLiteral("abc")).repeated(300);
+  }
+
+  void aCharacterStaysPutWhileTheLineScrolls() {
+    QFETCH(QString, line);
+    QVERIFY(line.size() > SourceTextView::kWholeLineLength);
+    static int serial = 0;
+    view->Show();
+    QVERIFY(QTest::qWaitForWindowExposed(view));
+    view->ShowSource(QStringLiteral("/srv/www/stays%1.php").arg(++serial), line);
+    const auto whole = layOutWhole(line, *field);
+    const QTextLine wholeLine = whole->lineAt(0);
+    QScrollBar* horizontal = field->horizontalScrollBar();
+    const int width = field->viewport()->width();
+    const int y = 4 + QFontMetrics(field->font()).lineSpacing() / 2;
+    QStringList moved;
+    const auto check = [&](int scrolled) {
+      horizontal->setValue(scrolled);
+      for (const int x : {3, width / 3, width - 5}) {
+        const qsizetype shown = field->OffsetAt(QPoint(x, y));
+        const int wanted = wholeLine.xToCursor(horizontal->value() + x - 4);
+        if (shown != wanted && moved.size() < 5)
+          moved << QStringLiteral("at %1 px, x %2: %3 for %4").arg(horizontal->value()).arg(x).arg(shown).arg(wanted);
+      }
+    };
+    for (int scrolled = 0; scrolled <= 1500; ++scrolled)
+      check(scrolled);
+    for (int step = 0; step <= 200; ++step)
+      check(horizontal->maximum() / 200 * step + step % 7);
+    QVERIFY2(moved.isEmpty(), qPrintable(moved.join(QStringLiteral("; "))));
+    view->Hide();
   }
 
   // Selection by dragging the mouse, Select All, and Copy by the keys and by the Edit menu. The
