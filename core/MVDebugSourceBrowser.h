@@ -29,6 +29,7 @@ class MVDebugSourceBrowser : public Window {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void layoutControls();

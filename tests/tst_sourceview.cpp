@@ -557,6 +557,39 @@ class TestSourceView : public QObject {
     QCOMPARE(field->FirstVisibleLine(), wanted);
   }
 
+  // Opened from the Window menu, the window has the keyboard focus on the text, so that the keys
+  // scroll it; Tab reaches the popup. Closed with the popup focused, it opens again on the text.
+  void opensWithTheFocusOnTheText() {
+    view->Hide();
+    receive("/srv/www/focus-a.php", "<?php // a\n");
+    receive("/srv/www/focus-b.php", QByteArray("<?php // b\n").repeated(500));
+    const int chosen = popup->currentIndex();
+    QVERIFY(chosen > 0);
+    for (int opening = 0; opening < 2; ++opening) {
+      MainDebugWindow()->Show();
+      MainDebugWindow()->activateWindow();
+      QVERIFY(QTest::qWaitForWindowActive(MainDebugWindow()));
+      App()->WindowSourceBrowser_Action();
+      QVERIFY(QTest::qWaitForWindowActive(view));
+      QTRY_COMPARE(QApplication::focusWidget(), field);
+      for (const Qt::Key key : {Qt::Key_End, Qt::Key_PageDown, Qt::Key_Home, Qt::Key_Down})
+        QTest::keyClick(QApplication::focusWidget(), key);
+      QCOMPARE(popup->currentIndex(), chosen);
+      QCOMPARE(field->FirstVisibleLine(), qsizetype(1));
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      QCOMPARE(QApplication::focusWidget(), popup);
+      QVERIFY(!view->Close());
+    }
+
+    // Open before its first file, the window has the focus on the text once the file is there.
+    std::unique_ptr<class MVDebugSourceBrowser> another(new class MVDebugSourceBrowser);
+    another->Show();
+    QVERIFY(QTest::qWaitForWindowActive(another.get()));
+    QCOMPARE(QApplication::focusWidget(), nullptr);
+    another->ShowSource(QStringLiteral("/srv/www/first.php"), QStringLiteral("<?php\n"));
+    QTRY_COMPARE(QApplication::focusWidget(), another->Control<SourceTextView>(QStringLiteral("SourceViewField")));
+  }
+
   // A drag held below the field keeps scrolling and selecting, until the button is let go.
   void aDragBeyondTheEdgeScrolls() {
     QString contents;
