@@ -2,6 +2,7 @@
 
 #include "framework/SourceTextViewAccessible.h"
 #include "framework/SourceTextViewAdvances.h"
+#include "framework/SourceTextViewWords.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -25,8 +26,6 @@ constexpr qreal kUnboundedWidth = 1.0e6;
 
 bool isCopy(const QKeyEvent* key) { return key->matches(QKeySequence::Copy); }
 bool isSelectAll(const QKeyEvent* key) { return key->matches(QKeySequence::SelectAll); }
-
-bool inWord(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$' || c.isMark(); }
 
 bool insidePair(QStringView text, qsizetype i) {
   return i > 0 && i < text.size() && text[i].isLowSurrogate() && text[i - 1].isHighSurrogate();
@@ -386,6 +385,10 @@ void SourceTextView::paintEvent(QPaintEvent*) {
 }
 
 qsizetype SourceTextView::OffsetAt(const QPoint& viewportPoint) const {
+  return offsetAt(viewportPoint, QTextLine::CursorBetweenCharacters);
+}
+
+qsizetype SourceTextView::offsetAt(const QPoint& viewportPoint, QTextLine::CursorPosition where) const {
   const qsizetype line = qBound<qsizetype>(
       0, FirstVisibleLine() + qsizetype(std::floor(qreal(viewportPoint.y() - kMargin) / myLineHeight)),
       LineCount() - 1);
@@ -394,8 +397,61 @@ qsizetype SourceTextView::OffsetAt(const QPoint& viewportPoint) const {
   layOut(layout, piece);
   if (layout.lineCount() == 0)
     return piece.start;
-  const int at = layout.lineAt(0).xToCursor(viewportPoint.x() - pieceLeft(piece));
+  const int at = layout.lineAt(0).xToCursor(viewportPoint.x() - pieceLeft(piece), where);
   return piece.start + qBound(0, at, int(piece.length));
+}
+
+QRect SourceTextView::CharacterRect(qsizetype offset) const {
+  if (offset < 0 || offset >= myShownLength)
+    return {};
+  if (insidePair(myText, offset))
+    --offset;
+  const qsizetype line = LineAt(offset);
+  const qsizetype row = line - FirstVisibleLine();
+  if (row < 0 || kMargin + row * myLineHeight >= viewport()->height())
+    return {};
+  const Piece piece = pieceOf(line);
+  const qsizetype lineEnd = LineStart(line) + Line(line).size();
+  const bool lineBreak = offset >= lineEnd;
+  if (offset < piece.start || (lineBreak ? piece.start + piece.length < lineEnd : offset >= piece.start + piece.length))
+    return {};
+  QTextLayout layout(QString(), font(), viewport());
+  layOut(layout, piece);
+  if (layout.lineCount() == 0)
+    return {};
+  const QTextLine laidOut = layout.lineAt(0);
+  const int at = int(qMin(offset, lineEnd) - piece.start);
+  const qreal from = laidOut.cursorToX(at);
+  const qreal to = lineBreak ? from + myCharWidth : laidOut.cursorToX(at + (insidePair(myText, offset + 1) ? 2 : 1));
+  const qreal left = pieceLeft(piece) + qMin(from, to);
+  const qreal right = pieceLeft(piece) + qMax(from, to);
+  if (right < 0 || left > viewport()->width())
+    return {};
+  return QRectF(QPointF(left, kMargin + row * myLineHeight), QPointF(right, kMargin + (row + 1) * myLineHeight))
+      .toAlignedRect();
+}
+
+void SourceTextView::ScrollToOffset(qsizetype offset) {
+  offset = qBound<qsizetype>(0, offset, myShownLength);
+  const qsizetype line = LineAt(offset);
+  const qsizetype first = FirstVisibleLine();
+  if (line < first || line >= first + visibleLineCount())
+    ScrollToLine(line);
+  const qsizetype inLine = qMin(offset - LineStart(line), Line(line).size());
+  qreal x = 0;
+  if (Line(line).size() > kWholeLineLength) {
+    x = xOf(line, inLine);
+  } else {
+    QTextLayout layout(QString(), font(), viewport());
+    layOut(layout, pieceOf(line));
+    x = layout.lineCount() > 0 ? layout.lineAt(0).cursorToX(int(inLine)) : 0;
+  }
+  QScrollBar* horizontal = horizontalScrollBar();
+  const qreal room = viewport()->width() - 2 * kMargin - myCharWidth;
+  if (x < horizontal->value())
+    horizontal->setValue(int(std::floor(x)));
+  else if (x > horizontal->value() + room)
+    horizontal->setValue(int(std::ceil(x - room)));
 }
 
 // Keys and mouse
@@ -521,16 +577,10 @@ void SourceTextView::mouseReleaseEvent(QMouseEvent* event) {
 void SourceTextView::mouseDoubleClickEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton)
     return;
-  const qsizetype at = OffsetAt(event->position().toPoint());
+  const qsizetype at = offsetAt(event->position().toPoint(), QTextLine::CursorOnCharacter);
   const qsizetype line = LineAt(at);
   const qsizetype lineStart = LineStart(line);
-  const QStringView text = Line(line);
-  qsizetype from = at - lineStart;
-  qsizetype to = from;
-  while (from > 0 && inWord(text[from - 1]))
-    --from;
-  while (to < text.size() && inWord(text[to]))
-    ++to;
+  const auto [from, to] = SourceTextViewWords::WordAt(Line(line), at - lineStart);
   Select(lineStart + from, lineStart + to);
   shareSelection();
 }

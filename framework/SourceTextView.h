@@ -4,6 +4,7 @@
 #include <QBasicTimer>
 #include <QString>
 #include <QStringView>
+#include <QTextLine>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -56,6 +57,10 @@ class SourceTextView : public QAbstractScrollArea {
   QString SelectedText() const;
   // The text position under a point of the viewport.
   qsizetype OffsetAt(const QPoint& viewportPoint) const;
+  // Where the character at offset is in the viewport; empty when it is out of view.
+  QRect CharacterRect(qsizetype offset) const;
+  // Scrolls as little as it takes to bring the character at offset into view.
+  void ScrollToOffset(qsizetype offset);
 
   // What the view keeps: the text, the line index and the marks of long lines.
   qsizetype BytesHeld() const;
@@ -115,6 +120,7 @@ class SourceTextView : public QAbstractScrollArea {
   Piece pieceOf(qsizetype line) const;
   void layOut(QTextLayout& layout, const Piece& piece) const;
   qreal pieceLeft(const Piece& piece) const;
+  qsizetype offsetAt(const QPoint& viewportPoint, QTextLine::CursorPosition where) const;
   void dragTo(const QPoint& viewportPoint);
   void shareSelection() const;
 
