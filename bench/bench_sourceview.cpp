@@ -1,5 +1,6 @@
 // The Source View showing large and hostile files, offscreen, the window shown:
-//   build-bench/bench/bench_sourceview [case ...]     (cases: 1mb 10mb blank line cr; all by default)
+//   build-bench/bench/bench_sourceview [case ...]     (cases: 1mb 10mb blank line cr wide bmp planes;
+//                                                      all by default)
 // For each file, ShowSource is called directly (the text is made first and does not count), then
 // the window is painted (into a pixmap: offscreen, a repaint may not reach the widget) and the
 // event loop runs until the file is on screen. Printed: the time until then, the longest gap of a
@@ -79,6 +80,34 @@ int main(int argc, char** argv) {
       {"blank", "4 M blank lines (\"\\n\")", [] { return QString(4 * 1000 * 1000, u'\n'); }},
       {"line", "one line of 8 MB", [] { return QString(8 * 1024 * 1024, u'x'); }},
       {"cr", "45 M \"\\r\" (a 60 MB message)", [] { return QString(45 * 1000 * 1000, u'\r'); }},
+      // Characters new to the font: each is measured once, and a file has only so many measured.
+      {"wide", "one line of 4 M wide characters, emoji and tabs",
+       [] { return QString::fromUcs4(U"\u4E2D\u6587\t\U0001F600").repeated(1000 * 1000); }},
+      {"bmp", "every character of the basic plane, 4 times",
+       [] {
+         QString text;
+         for (int round = 0; round < 4; ++round)
+           for (char32_t c = 0x20; c < 0x10000; ++c) {
+             if (!QChar::isSurrogate(c) && c != u'\r' && c != u'\n')
+               text += QChar(char16_t(c));
+             if (c % 64 == 0)
+               text += u'\n';
+           }
+         return text;
+       }},
+      {"planes", "every code point outside the basic plane, 4 times",
+       [] {
+         QString text;
+         text.reserve(4 * 2 * 0x100000 + 4 * 0x100000 / 64);
+         for (int round = 0; round < 4; ++round)
+           for (char32_t c = 0x10000; c <= 0x10FFFF; ++c) {
+             text += QChar::highSurrogate(c);
+             text += QChar::lowSurrogate(c);
+             if (c % 64 == 0)
+               text += u'\n';
+           }
+         return text;
+       }},
   };
   for (const Case& c : cases) {
     bool wanted = argc < 2;

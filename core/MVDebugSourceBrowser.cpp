@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QLabel>
+#include <QShowEvent>
 
 namespace {
 
@@ -56,6 +57,8 @@ MVDebugSourceBrowser::MVDebugSourceBrowser() {
   myHelpInfo->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
   myHelpInfo->setAttribute(Qt::WA_TransparentForMouseEvents);
 
+  // The keys are meant for the text; Tab leads on to the popup.
+  setTabOrder(mySourceViewField, myFilesPopup);
   layoutControls();
 }
 
@@ -76,6 +79,14 @@ void MVDebugSourceBrowser::resizeEvent(QResizeEvent* event) {
   Window::resizeEvent(event);
 }
 
+void MVDebugSourceBrowser::showEvent(QShowEvent* event) {
+  // Opened, the window has the focus on the text, wherever it was when the window was closed:
+  // Home, End and the page keys in the popup would choose another file.
+  if (!event->spontaneous() && mySourceViewField->isEnabled())
+    mySourceViewField->setFocus();
+  Window::showEvent(event);
+}
+
 void MVDebugSourceBrowser::ShowSource(const QString& name, const QString& contents) {
   if (myFileByName.contains(name))
     return;
@@ -83,7 +94,11 @@ void MVDebugSourceBrowser::ShowSource(const QString& name, const QString& conten
   // The name stays whole in the record; a title or a popup row shows what fits on a line.
   setWindowTitle(QStringLiteral("Source View : ") + ShownText::ForTitle(name));
   myHelpInfo->hide();
-  mySourceViewField->setEnabled(true);
+  if (!mySourceViewField->isEnabled()) {
+    mySourceViewField->setEnabled(true);
+    if (!focusWidget())
+      mySourceViewField->setFocus();
+  }
 
   if (myManager && myManager->myDebugWindow) {
     if (auto* info = myManager->myDebugWindow->Control<QLabel>(QStringLiteral("MainInfoField")))

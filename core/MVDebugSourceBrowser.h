@@ -30,6 +30,7 @@ class MVDebugSourceBrowser : public Window {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void layoutControls();

@@ -1,6 +1,8 @@
 #include "framework/SourceTextView.h"
 
 #include "framework/SourceTextViewAccessible.h"
+#include "framework/SourceTextViewAdvances.h"
+#include "framework/SourceTextViewWords.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -16,13 +18,18 @@ namespace {
 
 constexpr int kMargin = 4;
 constexpr qsizetype kTabColumns = 8;
+// A piece of a long line begins at a multiple of this many characters, so that it moves seldom
+// while the line scrolls.
+constexpr qsizetype kPieceStep = 64;
 // A layout line wide enough for any piece: pieces are never wrapped.
 constexpr qreal kUnboundedWidth = 1.0e6;
 
 bool isCopy(const QKeyEvent* key) { return key->matches(QKeySequence::Copy); }
 bool isSelectAll(const QKeyEvent* key) { return key->matches(QKeySequence::SelectAll); }
 
-bool inWord(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$' || c.isMark(); }
+bool insidePair(QStringView text, qsizetype i) {
+  return i > 0 && i < text.size() && text[i].isLowSurrogate() && text[i - 1].isHighSurrogate();
+}
 
 }  // namespace
 
@@ -36,7 +43,6 @@ SourceTextView::SourceTextView(QWidget* parent) : QAbstractScrollArea(parent) {
   viewport()->setCursor(Qt::IBeamCursor);
   viewport()->setBackgroundRole(QPalette::Base);
   viewport()->setAutoFillBackground(true);
-  indexLines();
   updateMetrics();
 }
 
@@ -54,6 +60,7 @@ void SourceTextView::SetText(const QString& text) {
 
 void SourceTextView::indexLines() {
   std::vector<quint32>().swap(myLineStarts);
+  std::vector<LongLine>().swap(myLongLines);
   myShownLength = qMin(myText.size(), kLongestText);
   const char16_t* text = reinterpret_cast<const char16_t*>(myText.constData());
   const qsizetype size = myShownLength;
@@ -72,31 +79,70 @@ void SourceTextView::indexLines() {
   myLineStarts.reserve(size_t(1 + breaks - pairs));
   myLineStarts.push_back(0);
 
+  // Each line's width: printable ASCII, when the font gives it one advance, is only counted;
+  // every other character adds its own advance, a tab up to the next stop.
+  SourceTextViewAdvances& advances = *myAdvances;
+  advances.AllowMeasuring(SourceTextViewAdvances::kMeasuredPerText);
+  const qreal ascii = advances.Ascii();
+  const char16_t plainCount = ascii > 0 ? 0x5F : 0;
   qsizetype lineStart = 0;
-  qsizetype tabExtra = 0;  // columns that the line's tabs add to its length
-  qsizetype longest = 0;
+  qsizetype others = 0;  // characters of the line that are not plain
+  qreal othersWidth = 0;
+  qreal widest = 0;
+  std::vector<Mark> marks;
+  qsizetype nextMark = kMarkSpacing;
+  const auto xAt = [&](qsizetype i) { return qreal(i - lineStart - others) * ascii + othersWidth; };
+  // Marks are only taken in a line of kMarkSpacing characters or more.
+  const auto endLine = [&](qsizetype end) {
+    widest = qMax(widest, xAt(end));
+    if (end - lineStart > kWholeLineLength)
+      myLongLines.push_back({LineCount() - 1, std::move(marks)});
+    marks.clear();
+  };
+
   qsizetype i = 0;
   for (;;) {
-    while (i < size && text[i] > u'\r')
+    const qsizetype runEnd = qMin(size, nextMark);
+    while (i < runEnd && char16_t(text[i] - u' ') < plainCount)
       ++i;
+    if (i >= nextMark) {
+      marks.push_back({i - lineStart, xAt(i)});
+      nextMark = i + kMarkSpacing;
+      continue;
+    }
     if (i == size)
       break;
-    const char16_t c = text[i];
-    if (c == u'\t') {
-      const qsizetype column = i - lineStart + tabExtra;
-      tabExtra += (column / kTabColumns + 1) * kTabColumns - column - 1;
-      ++i;
-    } else if (c == u'\n' || c == u'\r') {
-      longest = qMax(longest, i - lineStart + tabExtra);
-      i += c == u'\r' && i + 1 < size && text[i + 1] == u'\n' ? 2 : 1;
-      myLineStarts.push_back(quint32(i));
+    char16_t c = text[i];
+    if (c == u'\n' || c == u'\r') {
+      if (i > lineStart)
+        endLine(i);
+      // Empty lines that follow go by in a loop of their own.
+      do {
+        i += c == u'\r' && i + 1 < size && text[i + 1] == u'\n' ? 2 : 1;
+        myLineStarts.push_back(quint32(i));
+      } while (i < size && ((c = text[i]) == u'\n' || c == u'\r'));
       lineStart = i;
-      tabExtra = 0;
+      others = 0;
+      othersWidth = 0;
+      nextMark = i + kMarkSpacing;
+    } else if (c == u'\t') {
+      othersWidth += advances.TabAdvance(xAt(i));
+      ++others;
+      ++i;
+    } else if (QChar::isHighSurrogate(c) && i + 1 < size && QChar::isLowSurrogate(text[i + 1])) {
+      othersWidth += advances.Of(QChar::surrogateToUcs4(c, text[i + 1]));
+      others += 2;
+      i += 2;
     } else {
+      othersWidth += advances.Of(c);
+      ++others;
       ++i;
     }
   }
-  myLongestLineColumns = qMax(longest, size - lineStart + tabExtra);
+  endLine(size);
+  myWidestLine = widest;
+  // While the text shows, every character keeps the advance it was counted with.
+  advances.AllowMeasuring(0);
 }
 
 QStringView SourceTextView::Line(qsizetype line) const {
@@ -137,8 +183,13 @@ QString SourceTextView::SelectedText() const {
 }
 
 qsizetype SourceTextView::BytesHeld() const {
-  return myText.capacity() * qsizetype(sizeof(QChar)) + qsizetype(myLineStarts.capacity() * sizeof(quint32));
+  qsizetype marks = qsizetype(myLongLines.capacity() * sizeof(LongLine));
+  for (const LongLine& longLine : myLongLines)
+    marks += qsizetype(longLine.marks.capacity() * sizeof(Mark));
+  return myText.capacity() * qsizetype(sizeof(QChar)) + qsizetype(myLineStarts.capacity() * sizeof(quint32)) + marks;
 }
+
+qint64 SourceTextView::CharactersMeasured() const { return myAdvances->Measured(); }
 
 void SourceTextView::copy() {
   if (HasSelectedText())
@@ -159,6 +210,9 @@ void SourceTextView::updateMetrics() {
   const QFontMetricsF metrics(font(), viewport());
   myCharWidth = qMax<qreal>(1, metrics.horizontalAdvance(u'0'));
   myLineHeight = qMax(1, int(std::ceil(metrics.lineSpacing())));
+  myAdvances = std::make_unique<SourceTextViewAdvances>(font(), viewport(), kTabColumns * myCharWidth);
+  // The widths of the lines are the font's.
+  indexLines();
   updateScrollBars();
 }
 
@@ -172,9 +226,8 @@ void SourceTextView::updateScrollBars() {
   verticalScrollBar()->setPageStep(visible);
   verticalScrollBar()->setSingleStep(1);
 
-  // Measured as columns of the font's digit width: exact for the fixed-width fonts the view is
-  // meant for, and known without laying out a single line.
-  const qreal contentWidth = 2 * kMargin + qreal(myLongestLineColumns + 1) * myCharWidth;
+  // Room after the widest line for a selected line break.
+  const qreal contentWidth = 2 * kMargin + myWidestLine + myCharWidth;
   const qreal widest = qreal(std::numeric_limits<int>::max() / 2);
   const int width = viewport()->width();
   horizontalScrollBar()->setRange(0, qMax(0, int(std::min(contentWidth, widest)) - width));
@@ -198,32 +251,79 @@ void SourceTextView::changeEvent(QEvent* event) {
 
 // Layout and painting
 
+const SourceTextView::LongLine* SourceTextView::longLine(qsizetype line) const {
+  const auto found = std::lower_bound(myLongLines.begin(), myLongLines.end(), line,
+                                      [](const LongLine& longLine, qsizetype wanted) { return longLine.line < wanted; });
+  return found != myLongLines.end() && found->line == line ? &*found : nullptr;
+}
+
+template <class Key>
+SourceTextView::Mark SourceTextView::markBefore(qsizetype line, Key wanted, Key Mark::*key) const {
+  const LongLine* marked = longLine(line);
+  if (!marked)
+    return {};
+  const auto after = std::upper_bound(marked->marks.begin(), marked->marks.end(), wanted,
+                                      [key](Key value, const Mark& mark) { return value < mark.*key; });
+  return after == marked->marks.begin() ? Mark() : *std::prev(after);
+}
+
+qreal SourceTextView::xOf(qsizetype line, qsizetype offsetInLine) const {
+  const Mark from = markBefore(line, offsetInLine, &Mark::offset);
+  return myAdvances->After(Line(line).mid(from.offset, offsetInLine - from.offset), from.x);
+}
+
+SourceTextView::Mark SourceTextView::characterAtX(qsizetype line, qreal x) const {
+  const Mark from = markBefore(line, x, &Mark::x);
+  qreal reached = 0;
+  const qsizetype fitting = myAdvances->Fitting(Line(line).mid(from.offset), from.x, x, &reached);
+  return {from.offset + fitting, reached};
+}
+
 SourceTextView::Piece SourceTextView::pieceOf(qsizetype line) const {
-  const QStringView text = Line(line);
   const qsizetype start = LineStart(line);
-  const qsizetype length = text.size();
+  const qsizetype length = Line(line).size();
   if (length <= kWholeLineLength)
     return {start, length, 0};
-  // Only the columns in view and a margin on either side; characters wider than a column move
-  // the rest of the piece to the right, which the margin keeps from showing as a gap.
-  const qsizetype columns = qsizetype(viewport()->width() / myCharWidth) + 1 + 2 * kSideColumns;
-  qsizetype from = qBound<qsizetype>(0, qsizetype(horizontalScrollBar()->value() / myCharWidth) - kSideColumns, length);
-  qsizetype to = qMin(length, from + columns);
-  if (from > 0 && from < length && text[from].isLowSurrogate())
+  // The characters in view and some on either side; the piece's start only moves in steps, and
+  // it stands where the advances before it put it, so that its tabs and wide characters keep their
+  // places whatever part of the line is laid out.
+  const QStringView text = Line(line);
+  const qreal left = horizontalScrollBar()->value();
+  const Mark first = characterAtX(line, left);
+  qsizetype from = qMax<qsizetype>(0, first.offset - kSideColumns) / kPieceStep * kPieceStep;
+  if (insidePair(text, from))
     --from;
-  if (to > from && to < length && text[to - 1].isHighSurrogate())
+  const Mark last = characterAtX(line, left + viewport()->width());
+  // Characters without width could fill any number of columns: what is laid out stays bounded.
+  const qsizetype most = qsizetype(viewport()->width() / myCharWidth) + 1 + 3 * kSideColumns;
+  qsizetype to = std::min({length, last.offset + 1 + kSideColumns, from + most});
+  if (insidePair(text, to))
     ++to;
-  return {start + from, to - from, qreal(from) * myCharWidth};
+  return {start + from, to - from, xOf(line, from)};
 }
 
 void SourceTextView::layOut(QTextLayout& layout, const Piece& piece) const {
-  layout.setText(myText.mid(piece.start, piece.length));
+  QString text = myText.mid(piece.start, piece.length);
+  // A line separator would end the layout's line and hide what follows it.
+  if (text.contains(QChar::LineSeparator))
+    text.replace(QChar::LineSeparator, u' ');
+  layout.setText(text);
   if (LaidOut)
     LaidOut(layout.text());
   layout.setFont(font());
   QTextOption option;
   option.setWrapMode(QTextOption::NoWrap);
   option.setTabStopDistance(kTabColumns * myCharWidth);
+  if (piece.x > 0 && text.contains(u'\t')) {
+    // Layout counts tab stops from the start of what it lays out; a piece of a long line starts
+    // between stops, so it is told where the line's own stops fall.
+    const qreal stop = myAdvances->TabStop();
+    const qreal end = myAdvances->After(text, piece.x) - piece.x;
+    QList<QTextOption::Tab> tabs;
+    for (qreal at = (std::floor(piece.x / stop) + 1) * stop - piece.x; at <= end + stop; at += stop)
+      tabs.append(QTextOption::Tab(at / myAdvances->TabScale(), QTextOption::LeftTab));
+    option.setTabs(tabs);
+  }
   layout.setTextOption(option);
   layout.beginLayout();
   QTextLine line = layout.createLine();
@@ -253,6 +353,7 @@ void SourceTextView::paintEvent(QPaintEvent*) {
   const qsizetype end = qMin(LineCount(), first + visibleLineCount() + 1);
   const qsizetype selectionStart = SelectionStart();
   const qsizetype selectionEnd = SelectionEnd();
+  bool wider = false;
   for (qsizetype line = first; line < end; ++line) {
     const Piece piece = pieceOf(line);
     QTextLayout layout(QString(), font(), viewport());
@@ -265,17 +366,29 @@ void SourceTextView::paintEvent(QPaintEvent*) {
     const QPointF at(pieceLeft(piece), kMargin + qreal(line - first) * myLineHeight);
     layout.draw(&painter, at, selections);
 
-    // A selected line break shows as a selected blank after the line's end.
     const qsizetype lineEnd = LineStart(line) + Line(line).size();
-    if (line + 1 < LineCount() && selectionStart <= lineEnd && selectionEnd > lineEnd &&
-        piece.start + piece.length == lineEnd) {
-      const qreal x = at.x() + (layout.lineCount() > 0 ? layout.lineAt(0).naturalTextWidth() : 0);
-      painter.fillRect(QRectF(x, at.y(), myCharWidth, myLineHeight), selected.background());
+    if (piece.start + piece.length != lineEnd || layout.lineCount() == 0)
+      continue;
+    // Where joined characters came out wider than their advances summed, the line's end must
+    // still be reachable.
+    const qreal end = layout.lineAt(0).cursorToX(int(piece.length));
+    if (piece.x + end > myWidestLine) {
+      myWidestLine = piece.x + end;
+      wider = true;
     }
+    // A selected line break shows as a selected blank after the line's end.
+    if (line + 1 < LineCount() && selectionStart <= lineEnd && selectionEnd > lineEnd)
+      painter.fillRect(QRectF(at.x() + end, at.y(), myCharWidth, myLineHeight), selected.background());
   }
+  if (wider)
+    updateScrollBars();
 }
 
 qsizetype SourceTextView::OffsetAt(const QPoint& viewportPoint) const {
+  return offsetAt(viewportPoint, QTextLine::CursorBetweenCharacters);
+}
+
+qsizetype SourceTextView::offsetAt(const QPoint& viewportPoint, QTextLine::CursorPosition where) const {
   const qsizetype line = qBound<qsizetype>(
       0, FirstVisibleLine() + qsizetype(std::floor(qreal(viewportPoint.y() - kMargin) / myLineHeight)),
       LineCount() - 1);
@@ -284,8 +397,61 @@ qsizetype SourceTextView::OffsetAt(const QPoint& viewportPoint) const {
   layOut(layout, piece);
   if (layout.lineCount() == 0)
     return piece.start;
-  const int at = layout.lineAt(0).xToCursor(viewportPoint.x() - pieceLeft(piece));
+  const int at = layout.lineAt(0).xToCursor(viewportPoint.x() - pieceLeft(piece), where);
   return piece.start + qBound(0, at, int(piece.length));
+}
+
+QRect SourceTextView::CharacterRect(qsizetype offset) const {
+  if (offset < 0 || offset >= myShownLength)
+    return {};
+  if (insidePair(myText, offset))
+    --offset;
+  const qsizetype line = LineAt(offset);
+  const qsizetype row = line - FirstVisibleLine();
+  if (row < 0 || kMargin + row * myLineHeight >= viewport()->height())
+    return {};
+  const Piece piece = pieceOf(line);
+  const qsizetype lineEnd = LineStart(line) + Line(line).size();
+  const bool lineBreak = offset >= lineEnd;
+  if (offset < piece.start || (lineBreak ? piece.start + piece.length < lineEnd : offset >= piece.start + piece.length))
+    return {};
+  QTextLayout layout(QString(), font(), viewport());
+  layOut(layout, piece);
+  if (layout.lineCount() == 0)
+    return {};
+  const QTextLine laidOut = layout.lineAt(0);
+  const int at = int(qMin(offset, lineEnd) - piece.start);
+  const qreal from = laidOut.cursorToX(at);
+  const qreal to = lineBreak ? from + myCharWidth : laidOut.cursorToX(at + (insidePair(myText, offset + 1) ? 2 : 1));
+  const qreal left = pieceLeft(piece) + qMin(from, to);
+  const qreal right = pieceLeft(piece) + qMax(from, to);
+  if (right < 0 || left > viewport()->width())
+    return {};
+  return QRectF(QPointF(left, kMargin + row * myLineHeight), QPointF(right, kMargin + (row + 1) * myLineHeight))
+      .toAlignedRect();
+}
+
+void SourceTextView::ScrollToOffset(qsizetype offset) {
+  offset = qBound<qsizetype>(0, offset, myShownLength);
+  const qsizetype line = LineAt(offset);
+  const qsizetype first = FirstVisibleLine();
+  if (line < first || line >= first + visibleLineCount())
+    ScrollToLine(line);
+  const qsizetype inLine = qMin(offset - LineStart(line), Line(line).size());
+  qreal x = 0;
+  if (Line(line).size() > kWholeLineLength) {
+    x = xOf(line, inLine);
+  } else {
+    QTextLayout layout(QString(), font(), viewport());
+    layOut(layout, pieceOf(line));
+    x = layout.lineCount() > 0 ? layout.lineAt(0).cursorToX(int(inLine)) : 0;
+  }
+  QScrollBar* horizontal = horizontalScrollBar();
+  const qreal room = viewport()->width() - 2 * kMargin - myCharWidth;
+  if (x < horizontal->value())
+    horizontal->setValue(int(std::floor(x)));
+  else if (x > horizontal->value() + room)
+    horizontal->setValue(int(std::ceil(x - room)));
 }
 
 // Keys and mouse
@@ -411,16 +577,10 @@ void SourceTextView::mouseReleaseEvent(QMouseEvent* event) {
 void SourceTextView::mouseDoubleClickEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton)
     return;
-  const qsizetype at = OffsetAt(event->position().toPoint());
+  const qsizetype at = offsetAt(event->position().toPoint(), QTextLine::CursorOnCharacter);
   const qsizetype line = LineAt(at);
   const qsizetype lineStart = LineStart(line);
-  const QStringView text = Line(line);
-  qsizetype from = at - lineStart;
-  qsizetype to = from;
-  while (from > 0 && inWord(text[from - 1]))
-    --from;
-  while (to < text.size() && inWord(text[to]))
-    ++to;
+  const auto [from, to] = SourceTextViewWords::WordAt(Line(line), at - lineStart);
   Select(lineStart + from, lineStart + to);
   shareSelection();
 }

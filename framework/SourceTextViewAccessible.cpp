@@ -1,12 +1,8 @@
 #include "framework/SourceTextViewAccessible.h"
 
+#include "framework/ShownText.h"
 #include "framework/SourceTextView.h"
-
-namespace {
-
-bool inWord(QChar c) { return c.isLetterOrNumber() || c == u'_' || c.isMark(); }
-
-}  // namespace
+#include "framework/SourceTextViewWords.h"
 
 SourceTextViewAccessible::SourceTextViewAccessible(SourceTextView* view)
     : QAccessibleWidget(view, QAccessible::EditableText) {}
@@ -60,50 +56,55 @@ void SourceTextViewAccessible::setSelection(int selectionIndex, int startOffset,
 int SourceTextViewAccessible::cursorPosition() const { return int(view()->SelectionEnd()); }
 
 void SourceTextViewAccessible::setCursorPosition(int position) {
+  position = snapped(position);
   view()->Select(position, position);
-  view()->ScrollToLine(view()->LineAt(position));
+  view()->ScrollToOffset(position);
 }
 
 int SourceTextViewAccessible::characterCount() const {
   return int(qMin(view()->Text().size(), SourceTextView::kLongestText));
 }
 
+int SourceTextViewAccessible::snapped(int offset) const {
+  offset = qBound(0, offset, characterCount());
+  const QString& text = view()->Text();
+  if (offset > 0 && offset < characterCount() && text[offset].isLowSurrogate() && text[offset - 1].isHighSurrogate())
+    --offset;
+  return offset;
+}
+
 QString SourceTextViewAccessible::text(int startOffset, int endOffset) const {
-  const int from = qBound(0, startOffset, characterCount());
-  const int to = qBound(from, endOffset, characterCount());
-  return view()->Text().mid(from, to - from);
+  const int from = snapped(startOffset);
+  const int end = qBound(from, endOffset, characterCount());
+  // An end inside a pair takes the pair whole.
+  const int to = snapped(end) < end ? end + 1 : end;
+  return ShownText::ForAssistiveTechnology(view()->Text().mid(from, to - from));
 }
 
 std::pair<int, int> SourceTextViewAccessible::unitAt(int offset, QAccessible::TextBoundaryType boundaryType) const {
   const int count = characterCount();
-  offset = qBound(0, offset, count);
+  if (boundaryType == QAccessible::NoBoundary)
+    return {0, count};
+  offset = snapped(offset);
+  if (offset >= count)
+    return {count, count};
   const qsizetype line = view()->LineAt(offset);
   const int lineStart = int(view()->LineStart(line));
   const QStringView lineText = view()->Line(line);
   const int lineEnd = lineStart + int(lineText.size());
+  const int nextLine = line + 1 < view()->LineCount() ? int(view()->LineStart(line + 1)) : count;
   switch (boundaryType) {
-    case QAccessible::NoBoundary:
-      return {0, count};
     case QAccessible::CharBoundary: {
-      if (offset >= count)
-        return {count, count};
       const QString& text = view()->Text();
-      int end = offset + 1;
-      if (text[offset].isHighSurrogate() && end < count && text[end].isLowSurrogate())
-        ++end;
-      return {offset, end};
+      const bool pair = text[offset].isHighSurrogate() && offset + 1 < count && text[offset + 1].isLowSurrogate();
+      return {offset, offset + (pair ? 2 : 1)};
     }
     case QAccessible::WordBoundary: {
-      int from = qMin(offset, lineEnd) - lineStart;
-      int to = from;
-      while (from > 0 && inWord(lineText[from - 1]))
-        --from;
-      while (to < lineText.size() && inWord(lineText[to]))
-        ++to;
-      return {lineStart + from, lineStart + to};
+      const auto [from, to] = SourceTextViewWords::StretchAt(lineText, qMin(offset, lineEnd) - lineStart);
+      return {lineStart + int(from), lineStart + int(to) == lineEnd ? nextLine : lineStart + int(to)};
     }
     default:  // lines, sentences and paragraphs are the lines of the source
-      return {lineStart, lineEnd};
+      return {lineStart, nextLine};
   }
 }
 
@@ -123,37 +124,29 @@ QString SourceTextViewAccessible::textBeforeOffset(int offset, QAccessible::Text
   const std::pair<int, int> at = unitAt(offset, boundaryType);
   if (at.first <= 0 || boundaryType == QAccessible::NoBoundary)
     return unitText({0, 0}, startOffset, endOffset);
-  if (boundaryType == QAccessible::CharBoundary || boundaryType == QAccessible::WordBoundary) {
-    int before = at.first - 1;
-    if (boundaryType == QAccessible::CharBoundary && before > 0 && view()->Text()[before].isLowSurrogate())
-      --before;
-    return unitText(unitAt(before, boundaryType), startOffset, endOffset);
-  }
-  const qsizetype line = view()->LineAt(at.first);
-  return unitText(unitAt(int(view()->LineStart(line - 1)), boundaryType), startOffset, endOffset);
+  return unitText(unitAt(at.first - 1, boundaryType), startOffset, endOffset);
 }
 
 QString SourceTextViewAccessible::textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
                                                   int* startOffset, int* endOffset) const {
   const int count = characterCount();
-  const std::pair<int, int> at = unitAt(offset, boundaryType);
-  if (boundaryType == QAccessible::NoBoundary || at.second >= count)
+  if (boundaryType == QAccessible::NoBoundary)
     return unitText({count, count}, startOffset, endOffset);
-  if (boundaryType == QAccessible::CharBoundary || boundaryType == QAccessible::WordBoundary)
-    return unitText(unitAt(qMax(at.second, at.first + 1), boundaryType), startOffset, endOffset);
-  const qsizetype line = view()->LineAt(at.first);
-  if (line + 1 >= view()->LineCount())
-    return unitText({count, count}, startOffset, endOffset);
-  return unitText(unitAt(int(view()->LineStart(line + 1)), boundaryType), startOffset, endOffset);
+  return unitText(unitAt(unitAt(offset, boundaryType).second, boundaryType), startOffset, endOffset);
+}
+
+QRect SourceTextViewAccessible::characterRect(int offset) const {
+  const QRect rect = view()->CharacterRect(snapped(offset));
+  if (rect.isNull())
+    return {};
+  return QRect(view()->viewport()->mapToGlobal(rect.topLeft()), rect.size());
 }
 
 int SourceTextViewAccessible::offsetAtPoint(const QPoint& point) const {
   return int(view()->OffsetAt(view()->viewport()->mapFromGlobal(point)));
 }
 
-void SourceTextViewAccessible::scrollToSubstring(int startIndex, int) {
-  view()->ScrollToLine(view()->LineAt(startIndex));
-}
+void SourceTextViewAccessible::scrollToSubstring(int startIndex, int) { view()->ScrollToOffset(snapped(startIndex)); }
 
 QString SourceTextViewAccessible::attributes(int offset, int* startOffset, int* endOffset) const {
   *startOffset = *endOffset = offset;

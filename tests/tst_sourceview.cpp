@@ -7,6 +7,7 @@
 #include "framework/MenuItem.h"
 #include "framework/ShownText.h"
 #include "framework/SourceTextView.h"
+#include "framework/SourceTextViewAdvances.h"
 #include "shell/MenuBar1.h"
 
 #include <QAccessible>
@@ -15,8 +16,11 @@
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QScrollBar>
+#include <QTextLayout>
 #include <malloc.h>
+#include <memory>
 
 namespace {
 
@@ -37,6 +41,73 @@ QString linesOf(const SourceTextView& view) {
   for (qsizetype i = 0; i < view.LineCount(); ++i)
     lines << view.Line(i).toString();
   return lines.join(u'|');
+}
+
+// A line laid out whole, the way a text field of the view's font lays it out: on one line, a tab
+// stop every eight digit widths.
+std::unique_ptr<QTextLayout> layOutWhole(const QString& line, const SourceTextView& view) {
+  auto layout = std::make_unique<QTextLayout>(line, view.font(), view.viewport());
+  QTextOption option;
+  option.setWrapMode(QTextOption::NoWrap);
+  option.setTabStopDistance(8 * QFontMetricsF(view.font(), view.viewport()).horizontalAdvance(u'0'));
+  layout->setTextOption(option);
+  layout->beginLayout();
+  layout->createLine().setLineWidth(1.0e7);
+  layout->endLayout();
+  return layout;
+}
+
+// What assistive technology reads as one unit of text, and how it is walked.
+struct Unit {
+  int start = -1;
+  int end = -1;
+  QString text;
+  bool isEmpty() const { return start == end; }
+};
+
+enum class Ask { At, Before, After };
+
+Unit ask(QAccessibleTextInterface* text, Ask which, int offset, QAccessible::TextBoundaryType type) {
+  Unit unit;
+  switch (which) {
+    case Ask::At:
+      unit.text = text->textAtOffset(offset, type, &unit.start, &unit.end);
+      break;
+    case Ask::Before:
+      unit.text = text->textBeforeOffset(offset, type, &unit.start, &unit.end);
+      break;
+    case Ask::After:
+      unit.text = text->textAfterOffset(offset, type, &unit.start, &unit.end);
+      break;
+  }
+  return unit;
+}
+
+// The units met walking the text one way, each as its text; "<stuck at ...>" when a step does not
+// move on.
+QStringList walk(QAccessibleTextInterface* text, QAccessible::TextBoundaryType type, const QString& how) {
+  QStringList met;
+  const int count = text->characterCount();
+  Unit unit = how == QLatin1String("before from the end") ? ask(text, Ask::Before, count, type) : ask(text, Ask::At, 0, type);
+  for (int steps = 0; !unit.isEmpty() && steps <= count + 1; ++steps) {
+    met << unit.text;
+    Unit next;
+    if (how == QLatin1String("after each start"))
+      next = ask(text, Ask::After, unit.start, type);
+    else if (how == QLatin1String("at each end"))
+      next = ask(text, Ask::At, unit.end, type);
+    else
+      next = ask(text, Ask::Before, unit.start, type);
+    const bool forward = how != QLatin1String("before from the end");
+    if (!next.isEmpty() && (forward ? next.start < unit.end : next.end > unit.start)) {
+      met << QStringLiteral("<stuck at %1,%2>").arg(next.start).arg(next.end);
+      break;
+    }
+    unit = next;
+  }
+  if (how == QLatin1String("before from the end"))
+    std::reverse(met.begin(), met.end());
+  return met;
 }
 
 }  // namespace
@@ -231,8 +302,10 @@ class TestSourceView : public QObject {
     const qint64 taken = heapInUse() - before;
     QCOMPARE(field->LineCount(), lines);
     QCOMPARE(field->Text(), contents);
-    // Two bytes a character for the text, which is the received one, shared; four bytes a line.
-    QVERIFY2(field->BytesHeld() <= 2 * contents.size() + 4 * lines, qPrintable(QString::number(field->BytesHeld())));
+    // Two bytes a character for the text, which is the received one, shared; four bytes a line;
+    // in a long line, a mark of 16 bytes every 1,024 characters.
+    QVERIFY2(field->BytesHeld() <= 2 * contents.size() + 4 * lines + contents.size() / 64 + 64,
+             qPrintable(QString::number(field->BytesHeld())));
     QVERIFY2(taken <= 6 * contents.size() + 1024 * 1024, qPrintable(QString::number(taken)));
     view->Hide();
   }
@@ -345,6 +418,108 @@ class TestSourceView : public QObject {
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u',')));
   }
 
+  // Whatever the characters of a line, the field scrolls far enough sideways to show all of it,
+  // and its last character stands at the line's end.
+  void everyCharacterCanBeScrolledIntoView_data() {
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<bool>("laidOutAsAWhole");  // false where layout alone would not show it all
+    const QString wide = QString::fromUcs4(U"\u4E2D");
+    QTest::newRow("wide characters") << QStringLiteral("// ") + wide.repeated(100) + QStringLiteral("END") << true;
+    QTest::newRow("1,500 wide characters") << QStringLiteral("// ") + (wide + u'a').repeated(750) + QStringLiteral("END") << true;
+    QTest::newRow("pairs of surrogates") << QString::fromUcs4(U"\U0001F600x").repeated(700) + QStringLiteral("END") << true;
+    QTest::newRow("tabs in a long line") << QStringLiteral("\tif ($a) {\t\t$b = 1;\t}").repeated(60) + QStringLiteral("END")
+                                         << true;
+    QTest::newRow("line separator") << QStringLiteral("$a = 1;") + QChar(0x2028) + QStringLiteral("$b = 2; // END") << false;
+    QTest::newRow("line separator in a long line")
+        << QString(1500, u'x') + QChar(0x2028) + QStringLiteral("$b = 2; // END") << false;
+  }
+
+  void everyCharacterCanBeScrolledIntoView() {
+    QFETCH(QString, line);
+    QFETCH(bool, laidOutAsAWhole);
+    static int serial = 0;
+    view->Show();
+    QVERIFY(QTest::qWaitForWindowExposed(view));
+    view->ShowSource(QStringLiteral("/srv/www/wide-end%1.php").arg(++serial), QStringLiteral("<?php\n") + line + u'\n');
+    QScrollBar* horizontal = field->horizontalScrollBar();
+    horizontal->setValue(horizontal->maximum());
+    field->viewport()->grab();
+    horizontal->setValue(horizontal->maximum());
+    const int width = field->viewport()->width();
+    if (laidOutAsAWhole) {
+      const qreal lineWidth = layOutWhole(line, *field)->lineAt(0).naturalTextWidth();
+      QVERIFY2(horizontal->maximum() + width >= 4 + lineWidth,
+               qPrintable(QStringLiteral("range %1 + %2 for a line of %3 px").arg(horizontal->maximum()).arg(width).arg(lineWidth)));
+    }
+    const int y = 4 + QFontMetrics(field->font()).lineSpacing() * 3 / 2;
+    QCOMPARE(field->OffsetAt(QPoint(width - 1, y)) - field->LineStart(1), line.size());
+    QVERIFY(field->OffsetAt(QPoint(0, y)) - field->LineStart(1) < line.size() - 3);
+    view->Hide();
+  }
+
+  // Measuring a character the font has not drawn yet is slow: a text has only so many of its
+  // characters measured, and the others count as two digits wide, so that their lines still
+  // scroll to the end. A later text has more of them measured.
+  void manyDifferentCharactersAreMeasuredOnlySoMany() {
+    QString line;
+    for (char16_t c = 0x4E00; c < 0x4E00 + 3 * SourceTextViewAdvances::kMeasuredPerText; ++c)
+      line += QChar(c);
+    line += QStringLiteral("END");
+    view->Show();
+    QVERIFY(QTest::qWaitForWindowExposed(view));
+    for (int text = 0; text < 2; ++text) {
+      const qint64 measured = field->CharactersMeasured();
+      view->ShowSource(QStringLiteral("/srv/www/many-characters%1.php").arg(text), QStringLiteral("<?php\n") + line);
+      QCOMPARE(field->CharactersMeasured() - measured, SourceTextViewAdvances::kMeasuredPerText);
+      QScrollBar* horizontal = field->horizontalScrollBar();
+      horizontal->setValue(horizontal->maximum());
+      const int y = 4 + QFontMetrics(field->font()).lineSpacing() * 3 / 2;
+      QCOMPARE(field->OffsetAt(QPoint(field->viewport()->width() - 1, y)) - field->LineStart(1), line.size());
+    }
+    view->Hide();
+  }
+
+  // Scrolled sideways to any place, a long line shows each character where a layout of the whole
+  // line puts it: what is under a point of the text stays there while the line moves.
+  void aCharacterStaysPutWhileTheLineScrolls_data() {
+    QTest::addColumn<QString>("line");
+    QTest::newRow("tabs") << QStringLiteral("\tx\tab\t\tabcdefghij\tk").repeated(100);
+    QTest::newRow("tabs after wide characters")
+        << (QStringLiteral("\t") + QString::fromUcs4(U"\u4E2D\u6587") + QStringLiteral("ab\t$x;")).repeated(150);
+    QTest::newRow("wide characters and pairs")
+        << (QString::fromUcs4(U"\u4E2D\U0001F600") + QStringLiteral("abc")).repeated(300);
+  }
+
+  void aCharacterStaysPutWhileTheLineScrolls() {
+    QFETCH(QString, line);
+    QVERIFY(line.size() > SourceTextView::kWholeLineLength);
+    static int serial = 0;
+    view->Show();
+    QVERIFY(QTest::qWaitForWindowExposed(view));
+    view->ShowSource(QStringLiteral("/srv/www/stays%1.php").arg(++serial), line);
+    const auto whole = layOutWhole(line, *field);
+    const QTextLine wholeLine = whole->lineAt(0);
+    QScrollBar* horizontal = field->horizontalScrollBar();
+    const int width = field->viewport()->width();
+    const int y = 4 + QFontMetrics(field->font()).lineSpacing() / 2;
+    QStringList moved;
+    const auto check = [&](int scrolled) {
+      horizontal->setValue(scrolled);
+      for (const int x : {3, width / 3, width - 5}) {
+        const qsizetype shown = field->OffsetAt(QPoint(x, y));
+        const int wanted = wholeLine.xToCursor(horizontal->value() + x - 4);
+        if (shown != wanted && moved.size() < 5)
+          moved << QStringLiteral("at %1 px, x %2: %3 for %4").arg(horizontal->value()).arg(x).arg(shown).arg(wanted);
+      }
+    };
+    for (int scrolled = 0; scrolled <= 1500; ++scrolled)
+      check(scrolled);
+    for (int step = 0; step <= 200; ++step)
+      check(horizontal->maximum() / 200 * step + step % 7);
+    QVERIFY2(moved.isEmpty(), qPrintable(moved.join(QStringLiteral("; "))));
+    view->Hide();
+  }
+
   // Selection by dragging the mouse, Select All, and Copy by the keys and by the Edit menu. The
   // clipboard gets every line break as "\n"; the field stays as it is.
   void selectingAndCopying_data() {
@@ -436,6 +611,39 @@ class TestSourceView : public QObject {
     QCOMPARE(field->FirstVisibleLine(), wanted);
   }
 
+  // Opened from the Window menu, the window has the keyboard focus on the text, so that the keys
+  // scroll it; Tab reaches the popup. Closed with the popup focused, it opens again on the text.
+  void opensWithTheFocusOnTheText() {
+    view->Hide();
+    receive("/srv/www/focus-a.php", "<?php // a\n");
+    receive("/srv/www/focus-b.php", QByteArray("<?php // b\n").repeated(500));
+    const int chosen = popup->currentIndex();
+    QVERIFY(chosen > 0);
+    for (int opening = 0; opening < 2; ++opening) {
+      MainDebugWindow()->Show();
+      MainDebugWindow()->activateWindow();
+      QVERIFY(QTest::qWaitForWindowActive(MainDebugWindow()));
+      App()->WindowSourceBrowser_Action();
+      QVERIFY(QTest::qWaitForWindowActive(view));
+      QTRY_COMPARE(QApplication::focusWidget(), field);
+      for (const Qt::Key key : {Qt::Key_End, Qt::Key_PageDown, Qt::Key_Home, Qt::Key_Down})
+        QTest::keyClick(QApplication::focusWidget(), key);
+      QCOMPARE(popup->currentIndex(), chosen);
+      QCOMPARE(field->FirstVisibleLine(), qsizetype(1));
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      QCOMPARE(QApplication::focusWidget(), popup);
+      QVERIFY(!view->Close());
+    }
+
+    // Open before its first file, the window has the focus on the text once the file is there.
+    std::unique_ptr<class MVDebugSourceBrowser> another(new class MVDebugSourceBrowser);
+    another->Show();
+    QVERIFY(QTest::qWaitForWindowActive(another.get()));
+    QCOMPARE(QApplication::focusWidget(), nullptr);
+    another->ShowSource(QStringLiteral("/srv/www/first.php"), QStringLiteral("<?php\n"));
+    QTRY_COMPARE(QApplication::focusWidget(), another->Control<SourceTextView>(QStringLiteral("SourceViewField")));
+  }
+
   // A drag held below the field keeps scrolling and selecting, until the button is let go.
   void aDragBeyondTheEdgeScrolls() {
     QString contents;
@@ -456,8 +664,8 @@ class TestSourceView : public QObject {
     QCOMPARE(field->FirstVisibleLine(), stoppedAt);
   }
 
-  // Assistive technology reads the field as read-only text, a line or a word at a time, found
-  // through the line index.
+  // Assistive technology reads the field as read-only text, a line (with its line break) or a
+  // word at a time, found through the line index.
   void readsAsReadOnlyText() {
     const QString contents = QStringLiteral("<?php\r\n$first = 1;\rsecond_word();\n");
     view->ShowSource(QStringLiteral("/srv/www/accessible.php"), contents);
@@ -474,11 +682,11 @@ class TestSourceView : public QObject {
     const int inSecondLine = int(contents.indexOf(u'='));
     int start = -1;
     int end = -1;
-    QCOMPARE(text->textAtOffset(inSecondLine, QAccessible::LineBoundary, &start, &end), QStringLiteral("$first = 1;"));
+    QCOMPARE(text->textAtOffset(inSecondLine, QAccessible::LineBoundary, &start, &end), QStringLiteral("$first = 1;\r"));
     QCOMPARE(start, 7);
-    QCOMPARE(end, 18);
-    QCOMPARE(text->textBeforeOffset(inSecondLine, QAccessible::LineBoundary, &start, &end), QStringLiteral("<?php"));
-    QCOMPARE(text->textAfterOffset(inSecondLine, QAccessible::LineBoundary, &start, &end), QStringLiteral("second_word();"));
+    QCOMPARE(end, 19);
+    QCOMPARE(text->textBeforeOffset(inSecondLine, QAccessible::LineBoundary, &start, &end), QStringLiteral("<?php\r\n"));
+    QCOMPARE(text->textAfterOffset(inSecondLine, QAccessible::LineBoundary, &start, &end), QStringLiteral("second_word();\n"));
     QCOMPARE(text->textAtOffset(int(contents.indexOf(QStringLiteral("word"))), QAccessible::WordBoundary, &start, &end),
              QStringLiteral("second_word"));
     QCOMPARE(text->textAfterOffset(int(contents.size()) - 1, QAccessible::LineBoundary, &start, &end), QString());
@@ -486,6 +694,223 @@ class TestSourceView : public QObject {
     text->setSelection(0, 7, 13);
     QCOMPARE(field->SelectedText(), QStringLiteral("$first"));
     QCOMPARE(text->selectionCount(), 1);
+  }
+
+  // Assistive technology reads the text a word at a time: from the start of a word (or of a run
+  // of other characters) to the start of the next, with no gap and nothing twice, whichever way
+  // it walks: by the unit after each one's start, by the unit at each one's end, or backwards.
+  void wordsWalkedBothWays_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("units");  // joined by "|"
+    QTest::newRow("empty") << "" << "";
+    QTest::newRow("PHP") << "<?php\n$first = 1;\n" << "<?|php\n|$first |= |1|;\n";
+    QTest::newRow("CRLF and an empty line") << "a\r\n\r\nb" << "a\r\n|\r\n|b";
+    QTest::newRow("indents, a blank line, CR") << "if (x) {\r    \n\treturn $y;\n}"
+                                               << "if |(|x|) |{\r|    \n|\treturn |$y|;\n|}";
+    QTest::newRow("letters outside the basic plane") << QString::fromUcs4(U"x\U0001D400y z") << QString::fromUcs4(U"x\U0001D400y |z");
+    QTest::newRow("marks and other scripts") << QString::fromUcs4(U"cafe\u0301 \u4E2D\u6587 ok")
+                                             << QString::fromUcs4(U"cafe\u0301 |\u4E2D\u6587 |ok");
+    QTest::newRow("object operator") << "$this->run();" << "$this|->|run|();";
+    // A long line is read in parts of some thousand characters, never cutting a word.
+    QString line;
+    for (int i = 0; line.size() < 20000; ++i)
+      line += QStringLiteral("$v%1 = f($x, 'a%1');  ").arg(i);
+    QStringList words;
+    QRegularExpressionMatchIterator word = QRegularExpression(QStringLiteral("[\\w$]+\\s*|[^\\w$\\s]+\\s*")).globalMatch(line);
+    while (word.hasNext())
+      words << word.next().captured();
+    QTest::newRow("a line of 20,000 characters") << line << words.join(u'|');
+  }
+
+  void wordsWalkedBothWays() {
+    QFETCH(QString, text);
+    QFETCH(QString, units);
+    static int serial = 0;
+    view->ShowSource(QStringLiteral("/srv/www/words%1.php").arg(++serial), text);
+    QAccessibleTextInterface* accessible = QAccessible::queryAccessibleInterface(field)->textInterface();
+    const QStringList expected = units.isEmpty() ? QStringList() : units.split(u'|');
+    for (const QString how : {"after each start", "at each end", "before from the end"})
+      QCOMPARE(walk(accessible, QAccessible::WordBoundary, how), expected);
+
+    // Every offset is in the unit read at it; one inside a pair of surrogates is read whole.
+    for (int offset = 0; offset < text.size(); ++offset) {
+      const Unit at = ask(accessible, Ask::At, offset, QAccessible::WordBoundary);
+      QVERIFY2(at.start <= offset && offset < at.end, qPrintable(QStringLiteral("%1: %2,%3").arg(offset).arg(at.start).arg(at.end)));
+      QVERIFY(!at.text.front().isLowSurrogate() && !at.text.back().isHighSurrogate());
+    }
+  }
+
+  // Lines and characters are walked the same way; a line is read with its line break.
+  void linesAndCharactersWalkedBothWays_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("units");
+    const QString text = QString::fromUcs4(U"a\U0001D400\r\n\nb");
+    QTest::newRow("lines") << text << int(QAccessible::LineBoundary) << QString::fromUcs4(U"a\U0001D400\r\n|\n|b");
+    QTest::newRow("characters") << text << int(QAccessible::CharBoundary) << QString::fromUcs4(U"a|\U0001D400|\r|\n|\n|b");
+    QTest::newRow("lines, last one empty") << "x\n" << int(QAccessible::LineBoundary) << "x\n";
+  }
+
+  void linesAndCharactersWalkedBothWays() {
+    QFETCH(QString, text);
+    QFETCH(int, type);
+    QFETCH(QString, units);
+    static int serial = 0;
+    view->ShowSource(QStringLiteral("/srv/www/lines%1.php").arg(++serial), text);
+    QAccessibleTextInterface* accessible = QAccessible::queryAccessibleInterface(field)->textInterface();
+    for (const QString how : {"after each start", "at each end", "before from the end"})
+      QCOMPARE(walk(accessible, QAccessible::TextBoundaryType(type), how), units.split(u'|'));
+  }
+
+  // An offset inside a pair of surrogates stands for the whole character, whatever is asked.
+  void anOffsetInsideAPairMeansTheWholeCharacter_data() {
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("ask");
+    QTest::addColumn<QString>("unit");  // start,end,text
+    const auto row = [](const char* name, QAccessible::TextBoundaryType type, Ask ask, const QString& unit) {
+      QTest::newRow(name) << int(type) << int(ask) << unit;
+    };
+    // "a" U+1D400 "b" "\n" U+1D400: offsets 2 and 6 are inside pairs.
+    row("character at", QAccessible::CharBoundary, Ask::At, QString::fromUcs4(U"1,3,\U0001D400"));
+    row("character after", QAccessible::CharBoundary, Ask::After, "3,4,b");
+    row("character before", QAccessible::CharBoundary, Ask::Before, "0,1,a");
+    row("word at", QAccessible::WordBoundary, Ask::At, QString::fromUcs4(U"0,5,a\U0001D400b\n"));
+    row("line at", QAccessible::LineBoundary, Ask::At, QString::fromUcs4(U"0,5,a\U0001D400b\n"));
+  }
+
+  void anOffsetInsideAPairMeansTheWholeCharacter() {
+    QFETCH(int, type);
+    QFETCH(int, ask);
+    QFETCH(QString, unit);
+    static int serial = 0;
+    const QString text = QString::fromUcs4(U"a\U0001D400b\n\U0001D400");
+    view->ShowSource(QStringLiteral("/srv/www/pairs%1.php").arg(++serial), text);
+    QAccessibleTextInterface* accessible = QAccessible::queryAccessibleInterface(field)->textInterface();
+    const Unit got = ::ask(accessible, Ask(ask), 2, QAccessible::TextBoundaryType(type));
+    QCOMPARE(QStringLiteral("%1,%2,%3").arg(got.start).arg(got.end).arg(got.text), unit);
+    QCOMPARE(accessible->text(6, 7), QString::fromUcs4(U"\U0001D400"));
+    int start = 0;
+    int end = 0;
+    QCOMPARE(accessible->textAtOffset(6, QAccessible::CharBoundary, &start, &end), QString::fromUcs4(U"\U0001D400"));
+    QCOMPARE(start, 5);
+  }
+
+  // A double click selects the word under the pointer by the rule assistive technology reads
+  // words by: "$" belongs to a PHP variable, a letter outside the basic plane to its word, a run
+  // of other characters is one; spaces select nothing.
+  void aDoubleClickSelectsAWord_data() {
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("clicked");  // the character under the pointer; -1: beyond the line's end
+    QTest::addColumn<QString>("selected");
+    QTest::newRow("variable, on the $") << "$first = 1;" << 0 << "$first";
+    QTest::newRow("variable, inside") << "$first = 1;" << 3 << "$first";
+    QTest::newRow("variable, last letter") << "$first=1;" << 5 << "$first";
+    QTest::newRow("operator") << "$a == $b" << 4 << "==";
+    QTest::newRow("brackets") << "run();" << 4 << "();";
+    QTest::newRow("letter outside the basic plane") << QString::fromUcs4(U"x\U0001D400y z") << 1 << QString::fromUcs4(U"x\U0001D400y");
+    QTest::newRow("combining mark") << QString::fromUcs4(U"cafe\u0301s ok") << 2 << QString::fromUcs4(U"cafe\u0301s");
+    QTest::newRow("space") << "a  b" << 1 << "";
+    QTest::newRow("beyond the end") << "echo $out" << -1 << "$out";
+  }
+
+  void aDoubleClickSelectsAWord() {
+    QFETCH(QString, line);
+    QFETCH(int, clicked);
+    QFETCH(QString, selected);
+    static int serial = 0;
+    view->ShowSource(QStringLiteral("/srv/www/click%1.php").arg(++serial), QStringLiteral("<?php\n") + line + u'\n');
+    showFocused();
+    const auto layout = layOutWhole(line, *field);
+    const QTextLine laidOut = layout->lineAt(0);
+    const qreal x = clicked < 0 ? laidOut.naturalTextWidth() + 20
+                                : laidOut.cursorToX(clicked) + (laidOut.cursorToX(clicked + 1) - laidOut.cursorToX(clicked)) / 3;
+    const int y = 4 + QFontMetrics(field->font()).lineSpacing() * 3 / 2;
+    QTest::mouseDClick(field->viewport(), Qt::LeftButton, {}, QPoint(4 + int(x), y));
+    QCOMPARE(field->SelectedText(), selected);
+    if (selected.isEmpty())
+      return;
+    // Assistive technology reads the same word there, with the spaces after it.
+    int start = 0;
+    int end = 0;
+    const QString word = QAccessible::queryAccessibleInterface(field)->textInterface()->textAtOffset(
+        int(field->SelectionStart()), QAccessible::WordBoundary, &start, &end);
+    QCOMPARE(start, int(field->SelectionStart()));
+    QCOMPARE(word.trimmed(), selected);
+  }
+
+  // A character in view tells assistive technology (a magnifier, say) where it is on the screen;
+  // one out of view tells nothing.
+  void charactersTellWhereTheyAre() {
+    QString contents = QString::fromUcs4(U"<?php\n\t$wide = '\u4E2D\U0001F600';\n");
+    for (int i = 0; i < 200; ++i)
+      contents += QStringLiteral("// %1\n").arg(i);
+    contents += QString(5000, u'x');
+    view->ShowSource(QStringLiteral("/srv/www/extents.php"), contents);
+    showFocused();
+    QAccessibleTextInterface* accessible = QAccessible::queryAccessibleInterface(field)->textInterface();
+    QWidget* surface = field->viewport();
+    const int secondLine = int(field->LineStart(1));
+    const int lineEnd = secondLine + int(field->Line(1).size());
+    QRect before;
+    for (int offset = secondLine; offset < lineEnd; ++offset) {
+      if (QChar(contents[offset]).isLowSurrogate())
+        continue;
+      const QRect rect = accessible->characterRect(offset);
+      QVERIFY2(rect.width() > 0 && rect.height() > 0, qPrintable(QString::number(offset)));
+      const QPoint inside = surface->mapFromGlobal(rect.topLeft() + QPoint(rect.width() / 4, rect.height() / 2));
+      QCOMPARE(field->OffsetAt(inside), offset);
+      QVERIFY(surface->rect().contains(inside));
+      if (offset > secondLine) {
+        QCOMPARE(rect.top(), before.top());
+        QVERIFY(qAbs(rect.left() - (before.right() + 1)) <= 1);
+      }
+      before = rect;
+    }
+    QVERIFY(accessible->characterRect(0).bottom() < before.top());
+    // Lines below the view, and the far end of a long line.
+    QVERIFY(accessible->characterRect(int(field->LineStart(150))).isEmpty());
+    field->ScrollToLine(field->LineCount() - 1);
+    QVERIFY(!accessible->characterRect(int(field->LineStart(field->LineCount() - 1)) + 1).isEmpty());
+    QVERIFY(accessible->characterRect(int(contents.size()) - 1).isEmpty());
+    // Asked to, the field brings it into view.
+    accessible->scrollToSubstring(int(contents.size()) - 1, int(contents.size()));
+    const QRect last = accessible->characterRect(int(contents.size()) - 1);
+    QVERIFY(!last.isEmpty());
+    QVERIFY(surface->rect().contains(QRect(surface->mapFromGlobal(last.topLeft()), last.size())));
+  }
+
+  // Reading a word, a character's place or the words around it in a line of 10 MB looks at a
+  // bounded part of the line and lays out none of it but what is in view.
+  void aWordInAHugeLineCostsLittle() {
+    const QString line = QStringLiteral("$x = '") + QString(10 * 1024 * 1024, u'a') + QStringLiteral("'; $y = 2;");
+    view->ShowSource(QStringLiteral("/srv/www/huge-word.php"), line);
+    field->viewport()->grab();
+    QAccessibleTextInterface* accessible = QAccessible::queryAccessibleInterface(field)->textInterface();
+    const qint64 laidOut = field->CharactersLaidOut();
+    const int middle = int(line.size() / 2);
+    const Unit at = ask(accessible, Ask::At, middle, QAccessible::WordBoundary);
+    QVERIFY(at.start <= middle && middle < at.end);
+    QVERIFY2(at.text.size() <= 8192, qPrintable(QString::number(at.text.size())));
+    QCOMPARE(ask(accessible, Ask::After, middle, QAccessible::WordBoundary).start, at.end);
+    QCOMPARE(ask(accessible, Ask::Before, middle, QAccessible::WordBoundary).end, at.start);
+    const Unit last = ask(accessible, Ask::Before, int(line.size()), QAccessible::WordBoundary);
+    QCOMPARE(last.text, QStringLiteral(";"));
+    QVERIFY(accessible->characterRect(middle).isEmpty());
+    QCOMPARE(field->CharactersLaidOut(), laidOut);
+  }
+
+  // Assistive technology gets U+0000 as a visible stand-in; the field's text keeps it.
+  void aNulReachesAssistiveTechnologyAsAStandIn() {
+    const QString contents = QStringLiteral("a") + QChar(0) + QStringLiteral("b\n");
+    view->ShowSource(QStringLiteral("/srv/www/nul.php"), contents);
+    QAccessibleTextInterface* accessible = QAccessible::queryAccessibleInterface(field)->textInterface();
+    const QString standIn = QStringLiteral("a") + QChar(0x2400) + QStringLiteral("b\n");
+    QCOMPARE(accessible->text(0, 4), standIn);
+    QCOMPARE(ask(accessible, Ask::At, 1, QAccessible::CharBoundary).text, QString(QChar(0x2400)));
+    QCOMPARE(ask(accessible, Ask::At, 0, QAccessible::LineBoundary).text, standIn);
+    QCOMPARE(field->Text(), contents);
+    field->selectAll();
+    QCOMPARE(field->SelectedText(), contents);
   }
 
   // Last: while the application quits, closing the window closes it for good.
