@@ -16,6 +16,8 @@ QString ForTitle(const QString& text) {
   for (QChar& c : title) {
     if (c == u'\n' || c == u'\r')
       c = u' ';
+    else if (c.isNull())
+      c = QChar(0x2400);
   }
   return title;
 }

@@ -20,7 +20,8 @@ constexpr qsizetype kLabelLength = 8192;
 QString Cut(const QString& text, qsizetype maxChars);
 
 // A window title: cut to kTitleLength, and on one line (a line break in a title shows as a box
-// or cuts it short, depending on the desktop).
+// or cuts it short, depending on the desktop). U+0000, which would end the title there for the
+// window system and for assistive technology, shows as U+2400.
 QString ForTitle(const QString& text);
 
 // A wrapping label or message box text: cut to kLabelLength.

@@ -28,6 +28,7 @@ class ShownTextTest : public QObject {
     const QString huge(17'000'000, QChar(0xE9));
     QCOMPARE(ShownText::ForTitle(huge).size(), ShownText::kTitleLength + 1);
     QCOMPARE(ShownText::ForTitle(QStringLiteral("a\r\nb\nc")), QStringLiteral("a  b c"));
+    QCOMPARE(ShownText::ForTitle(QStringLiteral("a") + QChar(0) + QStringLiteral("b")), QStringLiteral("a\u2400b"));
   }
 
   void assistiveTechnologyGetsNoNul_data() {
