@@ -76,14 +76,8 @@ void DataInspectorWindow::Moved() { MVTools::SaveWindowPositionBasedOnPostfix(th
 void DataInspectorWindow::Resized() { MVTools::SaveWindowSizeBasedOnPostfix(this, kWindowPostfixDataInspector); }
 
 void DataInspectorWindow::setVisible(bool visible) {
-  // Shown for the first time with no saved place: left where the layout or a window manager puts
-  // it, it may lie over the console's menu bar and switch (without a window manager, both open at
-  // the screen's corner).
-  if (visible && isHidden() && !testAttribute(Qt::WA_Moved)) {
-    const class MainDebugWindow* console = MainDebugWindow();
-    if (console->isVisible())
-      PlaceClearOf(console, console->TopBand());
-  }
+  if (visible)
+    MainDebugWindow()->PlaceClear(this);
   Window::setVisible(visible);
 }
 

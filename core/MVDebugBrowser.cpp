@@ -1,6 +1,7 @@
 #include "core/MVDebugBrowser.h"
 
 #include "core/ListStripes.h"
+#include "core/MainDebugWindow.h"
 #include "framework/Application.h"
 #include "framework/HTMLViewer.h"
 #include "framework/Listbox.h"
@@ -134,6 +135,12 @@ bool MVDebugBrowser::eventFilter(QObject* watched, QEvent* event) {
       static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return)
     Application::Guarded([this] { StartLoadingURL(); });
   return Window::eventFilter(watched, event);
+}
+
+void MVDebugBrowser::setVisible(bool visible) {
+  if (visible)
+    MainDebugWindow()->PlaceClear(this);
+  Window::setVisible(visible);
 }
 
 void MVDebugBrowser::Open() { myCurrentHistoryIndex = -1; }

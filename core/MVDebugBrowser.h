@@ -30,6 +30,7 @@ class MVDebugBrowser : public Window {
   void Open() override;
   void resizeEvent(QResizeEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void setVisible(bool visible) override;
 
  private:
   void layoutControls();

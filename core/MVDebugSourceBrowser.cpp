@@ -87,6 +87,12 @@ void MVDebugSourceBrowser::showEvent(QShowEvent* event) {
   Window::showEvent(event);
 }
 
+void MVDebugSourceBrowser::setVisible(bool visible) {
+  if (visible)
+    MainDebugWindow()->PlaceClear(this);
+  Window::setVisible(visible);
+}
+
 void MVDebugSourceBrowser::ShowSource(const QString& name, const QString& contents) {
   if (myFileByName.contains(name))
     return;

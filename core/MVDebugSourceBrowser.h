@@ -31,6 +31,7 @@ class MVDebugSourceBrowser : public Window {
  protected:
   void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void setVisible(bool visible) override;
 
  private:
   void layoutControls();

@@ -283,6 +283,11 @@ void MainDebugWindow::ShowMessage(const QString& text) {
 
 void MainDebugWindow::ResetSwitch() { mySwitch->SetBackdrop(myOffButton); }
 
+void MainDebugWindow::PlaceClear(Window* w) const {
+  if (w && w != this && w->isHidden() && !w->testAttribute(Qt::WA_Moved) && isVisible())
+    w->PlaceClearOf(this, TopBand());
+}
+
 QRect MainDebugWindow::TopBand() const {
   const QRect frame = frameGeometry();
   const int bandFoot = geometry().top() + contentsRect().top() + kBandHeight;

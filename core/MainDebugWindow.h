@@ -47,6 +47,11 @@ class MainDebugWindow : public Window {
   // In screen coordinates, the part of the window other windows are placed clear of: from the
   // frame's top (title bar, menu bar) down to the foot of the band with the switch.
   QRect TopBand() const;
+  // For the setVisible of the debugger's other windows: a window about to be shown for the first
+  // time, with no place of its own (none saved, none given by a window manager yet), goes clear
+  // of the top band. Without a window manager every window would open at the screen's corner,
+  // over the console's menu bar and switch.
+  void PlaceClear(Window* w) const;
 
   MVPHPDebugManager* myManager = nullptr;
   PicturePtr myOnButton;

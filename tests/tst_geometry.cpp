@@ -2,6 +2,8 @@
 #include "TestSupport.h"
 
 #include "core/DataInspectorWindow.h"
+#include "core/MVDebugBrowser.h"
+#include "core/MVDebugSourceBrowser.h"
 #include "core/MainDebugWindow.h"
 #include "framework/RuntimeException.h"
 #include "prefs/MVPreferences.h"
@@ -164,6 +166,32 @@ class TestGeometry : public QObject {
     inspector->Show();
     QCOMPARE(inspector->pos(), placed);
     inspector->Hide();
+  }
+
+  // The debugger's other windows, first shown from the Window menu with no place of their own:
+  // none of them covers the console's menu bar and switch, all stay on the screen.
+  void debuggerWindowsFirstShownClearOfTheBand_data() {
+    QTest::addColumn<std::function<Window*()>>("window");
+    QTest::newRow("Data Inspector") << std::function<Window*()>([] { return DataInspectorWindow(); });
+    QTest::newRow("Source View") << std::function<Window*()>([] { return MVDebugSourceBrowser(); });
+    QTest::newRow("Debug Browser") << std::function<Window*()>([] { return MVDebugBrowser(); });
+  }
+
+  void debuggerWindowsFirstShownClearOfTheBand() {
+    QFETCH(std::function<Window*()>, window);
+    class MainDebugWindow* console = MainDebugWindow();
+    QCOMPARE(console->pos(), QPoint(0, 0));
+    Window* shown = window();
+    shown->Show();
+    QVERIFY(QTest::qWaitForWindowExposed(shown));
+    const QRect band = console->TopBand();
+    QVERIFY2(!shown->frameGeometry().intersects(band),
+             qPrintable(QStringLiteral("at %1,%2 it covers the band down to %3")
+                            .arg(shown->x())
+                            .arg(shown->y())
+                            .arg(band.bottom())));
+    QVERIFY(console->screen()->availableGeometry().contains(shown->frameGeometry()));
+    shown->Hide();
   }
 
   // Where a window is first shown beside another: here a Data Inspector's frame of 586 x 360
