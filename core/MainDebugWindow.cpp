@@ -145,6 +145,9 @@ MainDebugWindow::MainDebugWindow() {
   mySwitch->setAccessibleName(QStringLiteral("Activity switch"));
   mySwitch->setAccessibleDescription(shownText(kSwitchHelpTag));
   mySwitch->MouseDown = [this](const QPoint&) { return toogleListenButton_MouseDown(); };
+  // Reached with Tab and pressed with Space, or the debugger could not be switched on without a
+  // mouse; a click still leaves the focus where it was.
+  mySwitch->setFocusPolicy(Qt::TabFocus);
 
   mySettingsButton = new QPushButton(QStringLiteral("Settings"), this);
   mySettingsButton->setObjectName(QStringLiteral("BevelButton1"));

@@ -4,8 +4,11 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 
 namespace {
 
@@ -55,10 +58,35 @@ void Canvas::Press() {
 
 void Canvas::paintEvent(QPaintEvent* event) {
   Q_UNUSED(event);
-  if (!myBackdrop)
-    return;
   QPainter painter(this);
-  painter.drawImage(QPoint(0, 0), myBackdrop->Image());
+  if (myBackdrop)
+    painter.drawImage(QPoint(0, 0), myBackdrop->Image());
+  if (hasFocus()) {
+    QStyleOptionFocusRect option;
+    option.initFrom(this);
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+  }
+}
+
+void Canvas::keyPressEvent(QKeyEvent* event) {
+  const bool pressKey = event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  if (MouseDown && pressKey && !event->isAutoRepeat() &&
+      (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+    Press();
+    event->accept();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+void Canvas::focusInEvent(QFocusEvent* event) {
+  update();
+  QWidget::focusInEvent(event);
+}
+
+void Canvas::focusOutEvent(QFocusEvent* event) {
+  update();
+  QWidget::focusOutEvent(event);
 }
 
 void Canvas::mousePressEvent(QMouseEvent* event) {

@@ -6,7 +6,8 @@
 #include <functional>
 
 // The framework's canvas control: shows its backdrop picture and reports mouse presses. When it
-// has a MouseDown handler, assistive tools see it as a button that can be pressed.
+// has a MouseDown handler, assistive tools see it as a button that can be pressed, and, given a
+// focus policy, Space or Return presses it as the keyboard's way to it.
 class Canvas : public QWidget {
   Q_OBJECT
 
@@ -25,6 +26,9 @@ class Canvas : public QWidget {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
 
  private:
   PicturePtr myBackdrop;

@@ -275,6 +275,39 @@ class DebugConsoleTest : public QObject {
     QCOMPARE(listenSwitch()->Backdrop(), console->myOffButton);
   }
 
+  void switchByKeyboard_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("presses");
+    QTest::newRow("Space") << int(Qt::Key_Space) << true;
+    QTest::newRow("Return") << int(Qt::Key_Return) << true;
+    QTest::newRow("Enter") << int(Qt::Key_Enter) << true;
+    QTest::newRow("a letter") << int(Qt::Key_A) << false;
+  }
+  // Without a mouse the debugger is switched on and off from the switch, reached with Tab from
+  // the list; a click does not move the focus to it.
+  void switchByKeyboard() {
+    QFETCH(int, key);
+    QFETCH(bool, presses);
+    console->Show();
+    console->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(console));
+    Canvas* button = listenSwitch();
+    list->setFocus();
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), list);
+    QCOMPARE(button->Backdrop(), console->myOnButton);
+    QTest::keyClick(list, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), button);
+
+    QTest::keyClick(button, Qt::Key(key));
+    QCOMPARE(button->Backdrop(), presses ? console->myOffButton : console->myOnButton);
+    QCOMPARE(console->Control<Timer>(QStringLiteral("Timer1"))->Mode(),
+             presses ? Timer::ModeOff : Timer::ModeMultiple);
+    if (!presses)
+      console->toogleListenButton_MouseDown();
+    QCOMPARE(console->Control<Timer>(QStringLiteral("Timer1"))->Mode(), Timer::ModeOff);
+  }
+
   void clearMessages() {
     console->MainCMM_Action(QStringLiteral("Clear Messages"));
     for (int i = 0; i < 50; ++i)
