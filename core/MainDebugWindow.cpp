@@ -108,7 +108,6 @@ MainDebugWindow::MainDebugWindow() {
 
   myInfoField = new StaticText(QStringLiteral("Welcome!"), this);
   myInfoField->setObjectName(QStringLiteral("MainInfoField"));
-  myInfoField->setTextFormat(Qt::PlainText);
   myInfoField->setWordWrap(true);
   myInfoField->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   myInfoField->setFont(Fonts::Designed(QStringLiteral("Arial"), 12));

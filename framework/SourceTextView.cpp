@@ -3,6 +3,7 @@
 #include "framework/SourceTextViewAccessible.h"
 #include "framework/SourceTextViewAdvances.h"
 #include "framework/SourceTextViewWords.h"
+#include "framework/Text.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -26,10 +27,6 @@ constexpr qreal kUnboundedWidth = 1.0e6;
 
 bool isCopy(const QKeyEvent* key) { return key->matches(QKeySequence::Copy); }
 bool isSelectAll(const QKeyEvent* key) { return key->matches(QKeySequence::SelectAll); }
-
-bool insidePair(QStringView text, qsizetype i) {
-  return i > 0 && i < text.size() && text[i].isLowSurrogate() && text[i - 1].isHighSurrogate();
-}
 
 }  // namespace
 
@@ -84,7 +81,7 @@ void SourceTextView::indexLines() {
   SourceTextViewAdvances& advances = *myAdvances;
   advances.AllowMeasuring(SourceTextViewAdvances::kMeasuredPerText);
   const qreal ascii = advances.Ascii();
-  const char16_t plainCount = ascii > 0 ? 0x5F : 0;
+  const QStringView shown = QStringView(myText).first(size);
   qsizetype lineStart = 0;
   qsizetype others = 0;  // characters of the line that are not plain
   qreal othersWidth = 0;
@@ -103,7 +100,7 @@ void SourceTextView::indexLines() {
   qsizetype i = 0;
   for (;;) {
     const qsizetype runEnd = qMin(size, nextMark);
-    while (i < runEnd && char16_t(text[i] - u' ') < plainCount)
+    while (i < runEnd && advances.Plain(text[i]))
       ++i;
     if (i >= nextMark) {
       marks.push_back({i - lineStart, xAt(i)});
@@ -125,18 +122,11 @@ void SourceTextView::indexLines() {
       others = 0;
       othersWidth = 0;
       nextMark = i + kMarkSpacing;
-    } else if (c == u'\t') {
-      othersWidth += advances.TabAdvance(xAt(i));
-      ++others;
-      ++i;
-    } else if (QChar::isHighSurrogate(c) && i + 1 < size && QChar::isLowSurrogate(text[i + 1])) {
-      othersWidth += advances.Of(QChar::surrogateToUcs4(c, text[i + 1]));
-      others += 2;
-      i += 2;
     } else {
-      othersWidth += advances.Of(c);
-      ++others;
-      ++i;
+      qsizetype length = 1;
+      othersWidth += advances.AdvanceAt(shown, i, xAt(i), &length);
+      others += length;
+      i += length;
     }
   }
   endLine(size);
@@ -291,13 +281,13 @@ SourceTextView::Piece SourceTextView::pieceOf(qsizetype line) const {
   const qreal left = horizontalScrollBar()->value();
   const Mark first = characterAtX(line, left);
   qsizetype from = qMax<qsizetype>(0, first.offset - kSideColumns) / kPieceStep * kPieceStep;
-  if (insidePair(text, from))
+  if (Text::InsidePair(text, from))
     --from;
   const Mark last = characterAtX(line, left + viewport()->width());
   // Characters without width could fill any number of columns: what is laid out stays bounded.
   const qsizetype most = qsizetype(viewport()->width() / myCharWidth) + 1 + 3 * kSideColumns;
   qsizetype to = std::min({length, last.offset + 1 + kSideColumns, from + most});
-  if (insidePair(text, to))
+  if (Text::InsidePair(text, to))
     ++to;
   return {start + from, to - from, xOf(line, from)};
 }
@@ -404,7 +394,7 @@ qsizetype SourceTextView::offsetAt(const QPoint& viewportPoint, QTextLine::Curso
 QRect SourceTextView::CharacterRect(qsizetype offset) const {
   if (offset < 0 || offset >= myShownLength)
     return {};
-  if (insidePair(myText, offset))
+  if (Text::InsidePair(myText, offset))
     --offset;
   const qsizetype line = LineAt(offset);
   const qsizetype row = line - FirstVisibleLine();
@@ -422,7 +412,7 @@ QRect SourceTextView::CharacterRect(qsizetype offset) const {
   const QTextLine laidOut = layout.lineAt(0);
   const int at = int(qMin(offset, lineEnd) - piece.start);
   const qreal from = laidOut.cursorToX(at);
-  const qreal to = lineBreak ? from + myCharWidth : laidOut.cursorToX(at + (insidePair(myText, offset + 1) ? 2 : 1));
+  const qreal to = lineBreak ? from + myCharWidth : laidOut.cursorToX(at + int(Text::CharacterLength(myText, offset)));
   const qreal left = pieceLeft(piece) + qMin(from, to);
   const qreal right = pieceLeft(piece) + qMax(from, to);
   if (right < 0 || left > viewport()->width())

@@ -3,6 +3,7 @@
 #include "framework/ShownText.h"
 #include "framework/SourceTextView.h"
 #include "framework/SourceTextViewWords.h"
+#include "framework/Text.h"
 
 SourceTextViewAccessible::SourceTextViewAccessible(SourceTextView* view)
     : QAccessibleWidget(view, QAccessible::EditableText) {}
@@ -68,7 +69,7 @@ int SourceTextViewAccessible::characterCount() const {
 int SourceTextViewAccessible::snapped(int offset) const {
   offset = qBound(0, offset, characterCount());
   const QString& text = view()->Text();
-  if (offset > 0 && offset < characterCount() && text[offset].isLowSurrogate() && text[offset - 1].isHighSurrogate())
+  if (Text::InsidePair(QStringView(text).first(characterCount()), offset))
     --offset;
   return offset;
 }
@@ -95,9 +96,7 @@ std::pair<int, int> SourceTextViewAccessible::unitAt(int offset, QAccessible::Te
   const int nextLine = line + 1 < view()->LineCount() ? int(view()->LineStart(line + 1)) : count;
   switch (boundaryType) {
     case QAccessible::CharBoundary: {
-      const QString& text = view()->Text();
-      const bool pair = text[offset].isHighSurrogate() && offset + 1 < count && text[offset + 1].isLowSurrogate();
-      return {offset, offset + (pair ? 2 : 1)};
+      return {offset, offset + int(Text::CharacterLength(QStringView(view()->Text()).first(count), offset))};
     }
     case QAccessible::WordBoundary: {
       const auto [from, to] = SourceTextViewWords::StretchAt(lineText, qMin(offset, lineEnd) - lineStart);

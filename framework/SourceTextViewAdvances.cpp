@@ -1,5 +1,7 @@
 #include "framework/SourceTextViewAdvances.h"
 
+#include "framework/Text.h"
+
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
@@ -9,10 +11,6 @@ namespace {
 constexpr char32_t kLastCodePoint = 0x10FFFF;
 constexpr int kPageBits = 8;
 constexpr float kNeverMet = -1.0f;
-
-bool startsPair(QStringView text, qsizetype i) {
-  return text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
-}
 
 }  // namespace
 
@@ -24,6 +22,7 @@ SourceTextViewAdvances::SourceTextViewAdvances(const QFont& font, QPaintDevice* 
   for (char16_t c = u' '; c < 0x7F && myAscii > 0; ++c)
     if (myMetrics.horizontalAdvance(QChar(c)) != zero)
       myAscii = 0;
+  myPlainCount = myAscii > 0 ? 0x5F : 0;
 
   QTextLayout layout(QStringLiteral("\tx"), myFont, myDevice);
   QTextOption option;
@@ -97,27 +96,26 @@ qreal SourceTextViewAdvances::Of(char32_t c) const {
   return -2 - advance;
 }
 
+qreal SourceTextViewAdvances::AdvanceAt(QStringView text, qsizetype i, qreal x, qsizetype* length) const {
+  *length = Text::CharacterLength(text, i);
+  if (text[i] == u'\t')
+    return TabAdvance(x);
+  return *length == 2 ? Of(QChar::surrogateToUcs4(text[i], text[i + 1])) : Of(text[i].unicode());
+}
+
 qreal SourceTextViewAdvances::After(QStringView text, qreal x) const {
-  const char16_t plainCount = myAscii > 0 ? 0x5F : 0;
   const qsizetype size = text.size();
   qsizetype i = 0;
   while (i < size) {
     const qsizetype run = i;
-    while (i < size && char16_t(text[i].unicode() - u' ') < plainCount)
+    while (i < size && Plain(text[i].unicode()))
       ++i;
     x += qreal(i - run) * myAscii;
     if (i == size)
       break;
-    if (text[i] == u'\t') {
-      x += TabAdvance(x);
-      ++i;
-    } else if (startsPair(text, i)) {
-      x += Of(QChar::surrogateToUcs4(text[i], text[i + 1]));
-      i += 2;
-    } else {
-      x += Of(text[i].unicode());
-      ++i;
-    }
+    qsizetype length = 1;
+    x += AdvanceAt(text, i, x, &length);
+    i += length;
   }
   return x;
 }
@@ -125,14 +123,12 @@ qreal SourceTextViewAdvances::After(QStringView text, qreal x) const {
 qsizetype SourceTextViewAdvances::Fitting(QStringView text, qreal x, qreal limit, qreal* reached) const {
   qsizetype i = 0;
   while (i < text.size()) {
-    const bool pair = startsPair(text, i);
-    const qreal advance = text[i] == u'\t' ? TabAdvance(x)
-                          : pair           ? Of(QChar::surrogateToUcs4(text[i], text[i + 1]))
-                                           : Of(text[i].unicode());
+    qsizetype length = 1;
+    const qreal advance = AdvanceAt(text, i, x, &length);
     if (x + advance > limit)
       break;
     x += advance;
-    i += pair ? 2 : 1;
+    i += length;
   }
   *reached = x;
   return i;

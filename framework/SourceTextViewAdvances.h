@@ -25,6 +25,8 @@ class SourceTextViewAdvances {
 
   // The advance of every printable ASCII character, or 0 where the font gives them different ones.
   qreal Ascii() const { return myAscii; }
+  // A character whose advance is Ascii(): printable ASCII, when the font gives it one advance.
+  bool Plain(char16_t c) const { return char16_t(c - u' ') < myPlainCount; }
   // The distance between tab stops as text layout places them, and what layout multiplies a tab
   // position it is given by (the device's resolution over the screen's).
   qreal TabStop() const { return myTabStop; }
@@ -33,6 +35,9 @@ class SourceTextViewAdvances {
   qreal TabAdvance(qreal x) const;
   // The advance of any other character.
   qreal Of(char32_t c) const;
+  // The advance of the character that begins at i of text, x from the start of its line (a tab's
+  // depends on where it stands); *length is set to its length, 1 or 2.
+  qreal AdvanceAt(QStringView text, qsizetype i, qreal x, qsizetype* length) const;
   // How many characters not measured yet Of may measure from now on; the rest are estimated,
   // and keep their estimate until a later allowance measures them.
   void AllowMeasuring(qsizetype count) { myMeasuringLeft = count; }
@@ -53,6 +58,7 @@ class SourceTextViewAdvances {
   QPaintDevice* myDevice;
   QFontMetricsF myMetrics;
   qreal myAscii = 0;
+  char16_t myPlainCount = 0;
   qreal myTabStop = 1;
   qreal myTabScale = 1;
   qreal myEstimate = 1;

@@ -1,5 +1,7 @@
 #include "framework/SourceTextViewWords.h"
 
+#include "framework/Text.h"
+
 #include <QChar>
 
 namespace SourceTextViewWords {
@@ -14,19 +16,15 @@ Kind kindOf(char32_t c) {
   return QChar::isSpace(c) ? Kind::Space : Kind::Other;
 }
 
-bool insidePair(QStringView line, qsizetype i) {
-  return i > 0 && i < line.size() && line[i].isLowSurrogate() && line[i - 1].isHighSurrogate();
-}
-
 // The character that begins at i: its code point and its length.
 std::pair<char32_t, qsizetype> characterAt(QStringView line, qsizetype i) {
-  if (line[i].isHighSurrogate() && insidePair(line, i + 1))
+  if (Text::CharacterLength(line, i) == 2)
     return {QChar::surrogateToUcs4(line[i], line[i + 1]), 2};
   return {line[i].unicode(), 1};
 }
 
 // Where the character that ends at i begins.
-qsizetype previous(QStringView line, qsizetype i) { return insidePair(line, i - 1) ? i - 2 : i - 1; }
+qsizetype previous(QStringView line, qsizetype i) { return Text::InsidePair(line, i - 1) ? i - 2 : i - 1; }
 
 Kind kindAt(QStringView line, qsizetype i) { return kindOf(characterAt(line, i).first); }
 
@@ -36,7 +34,7 @@ qsizetype cellStart(QStringView line, qsizetype boundary) {
     return 0;
   if (boundary >= line.size())
     return line.size();
-  const qsizetype cut = insidePair(line, boundary) ? boundary + 1 : boundary;
+  const qsizetype cut = Text::InsidePair(line, boundary) ? boundary + 1 : boundary;
   const qsizetype limit = qMin(line.size(), boundary + kCellSlack);
   Kind before = kindAt(line, previous(line, cut));
   for (qsizetype i = cut; i < limit;) {
@@ -69,7 +67,7 @@ std::pair<qsizetype, qsizetype> WordAt(QStringView line, qsizetype position) {
   if (line.isEmpty())
     return {0, 0};
   qsizetype at = position == line.size() ? previous(line, position) : position;
-  if (insidePair(line, at))
+  if (Text::InsidePair(line, at))
     --at;
   const Kind kind = kindAt(line, at);
   if (kind == Kind::Space)

@@ -74,4 +74,8 @@ QString DecodeBytes(const QByteArray& bytes, bool* wasUtf8) {
 
 QByteArray DecodeBase64(const QByteArray& text) { return QByteArray::fromBase64(text); }
 
+bool InsidePair(QStringView text, qsizetype i) {
+  return i > 0 && i < text.size() && text[i].isLowSurrogate() && text[i - 1].isHighSurrogate();
+}
+
 }  // namespace Text

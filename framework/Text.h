@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 // The framework's small string functions.
 namespace Text {
@@ -22,5 +23,11 @@ QString DecodeBytes(const QByteArray& bytes, bool* wasUtf8 = nullptr);
 
 // Standard Base64; characters outside the alphabet are skipped.
 QByteArray DecodeBase64(const QByteArray& text);
+
+// True when position i of text falls between the two halves of a pair of surrogates, where a cut
+// or an offset would split a character.
+bool InsidePair(QStringView text, qsizetype i);
+// The length in UTF-16 units, 1 or 2, of the character that begins at i (a lone surrogate is one).
+inline qsizetype CharacterLength(QStringView text, qsizetype i) { return InsidePair(text, i + 1) ? 2 : 1; }
 
 }  // namespace Text
